@@ -6,6 +6,7 @@
 #include "ClockJumps.h"
 #include "DesignWallpaper.h"
 #include "DesktopIntegration.h"
+#include "PageConfinement.h"
 #include "ProgramLanguage.h"
 #include "SaveNetworkCookieJar.h"
 #include "ScreenBackgrounds.h"
@@ -43,6 +44,8 @@ ZintelloDesktopSettingsWindow::ZintelloDesktopSettingsWindow(QWidget *parent)
     , ui(new Ui_ZintelloDesktopSettingsWindow)
 {
     ui->setupUi(this);
+    PageConfinement::apply(ui->settings->page());
+    PageConfinement::apply(ui->aboutView->page());
     fitTextsToTheirControls();
     ui->settingsTab->setStyleSheet(QStringLiteral("background-color: rgb(237, 237, 237);"));
     ui->aboutView->page()->setLinkDelegationPolicy(QWebPage::DelegateExternalLinks);

@@ -1,5 +1,7 @@
 #include "WatchedPage.h"
 
+#include "PageConfinement.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -13,6 +15,8 @@
 WatchedPage::WatchedPage(QObject *parent)
     : QWebPage(parent)
 {
+    // As the programs show them: confined to their own files.
+    PageConfinement::apply(this);
 }
 
 QString WatchedPage::pagePath(const QString &fileName)

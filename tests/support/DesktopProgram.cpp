@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -21,10 +22,14 @@ DesktopProgram::DesktopProgram(QTemporaryDir *ownDir)
 {
     const QString built = TestEnvironment::programDir();
     QFile::copy(built + QStringLiteral("/zintello"), dir + QStringLiteral("/zintello"));
-    QDir(dir).mkdir(QStringLiteral("html"));
-    const QFileInfoList pages = QDir(built + QStringLiteral("/html")).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &page : pages)
-        QFile::link(page.absoluteFilePath(), dir + QStringLiteral("/html/") + page.fileName());
+    // Copies, not links: the pages may read only what lies below html/ itself.
+    const QDir pages(built + QStringLiteral("/html"));
+    QDirIterator page(pages.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (page.hasNext()) {
+        const QString copy = dir + QStringLiteral("/html/") + pages.relativeFilePath(page.next());
+        QDir().mkpath(QFileInfo(copy).path());
+        QFile::copy(page.filePath(), copy);
+    }
     QFile::link(built + QStringLiteral("/Wallpapers"), dir + QStringLiteral("/Wallpapers"));
 }
 
