@@ -12,11 +12,11 @@
 #include <QWebElement>
 #include <QWebFrame>
 
-WatchedPage::WatchedPage(QObject *parent)
+WatchedPage::WatchedPage(QObject *parent, Source source)
     : QWebPage(parent)
 {
-    // As the programs show them: confined to their own files.
-    PageConfinement::apply(this);
+    if (source == Source::ProgramDirectory)
+        PageConfinement::apply(this);
 }
 
 QString WatchedPage::pagePath(const QString &fileName)
