@@ -64,8 +64,16 @@ QString DesktopIntegration::privateRuntimePath(const QString &name)
 
 QString DesktopIntegration::displaySession()
 {
+    // A Wayland session's X display (XWayland) belongs to its compositor: the
+    // compositor names the session, whichever of the two a start talks to.
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty()) {
+        const bool isPath = wayland.startsWith(QLatin1Char('/'));
+        return QStringLiteral("wayland:")
+                + (isPath ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland);
+    }
     if (!QX11Info::isPlatformX11() || !QX11Info::display())
-        return QGuiApplication::platformName() + QLatin1Char(':') + qEnvironmentVariable("WAYLAND_DISPLAY");
+        return QGuiApplication::platformName();
     QString display = QString::fromLocal8Bit(XDisplayString(QX11Info::display()));
     if (display.startsWith(QLatin1String("unix:")))
         display.remove(0, 4);
@@ -329,10 +337,10 @@ bool DesktopIntegration::showsWallpaperBehindDesktopWindow()
 {
     // Wayland has no root window picture, and what a compositor shows beneath
     // the program's layer is not the wallpaper the program set; some X11 window
-    // managers paint a background of their own over the root window's.
+    // managers hide the root window's picture behind desktop-type windows.
     if (onWayland() || !showsTranslucentWindows())
         return false;
-    return !X11WindowManager::paintsItsOwnBackground(X11WindowManager::name(QX11Info::display()));
+    return !X11WindowManager::hidesTheRootWindowBehindDesktopWindows(X11WindowManager::name(QX11Info::display()));
 }
 
 void DesktopIntegration::prepareDesktopWindowOn(QWidget *window, QScreen *screen)
