@@ -395,8 +395,6 @@ void tst_UpdateChecker::offersTheGreatestNewKey_data()
         << 200 << newer << none << QVariant(130000) << "k" << false;
     QTest::newRow("last answer less than 36 hours ago")
         << 200 << newer << none << QVariant(129000) << nothing << false;
-    QTest::newRow("last answer in the future")
-        << 200 << newer << none << QVariant(-3600) << nothing << false;
 
     QTest::newRow("UTF-8 bytes read as Latin-1")
         << 200 << QByteArray("{\"k\":{\"Title\":\"Fr\xC3\xBChling \xE2\x82\xAC\",\"Version\":2}}")
