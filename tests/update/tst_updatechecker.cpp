@@ -696,9 +696,9 @@ void tst_UpdateChecker::textsShowAsPlainText()
     QCOMPARE(shown.size(), 1);
     const ShownBox &box = shown.first();
     QCOMPARE(field == "Title" ? box.text : field == "Info" ? box.informativeText : box.detailedText, text);
-    QVERIFY(box.plainLabels);
     // The clicks over the texts opened nothing.
     QCOMPARE(urls.opened, QList<QUrl>());
+    QVERIFY(box.plainLabels);
 }
 
 void tst_UpdateChecker::cutsOfferText_data()
