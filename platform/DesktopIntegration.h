@@ -147,8 +147,9 @@ public:
     static bool sessionKeptAwake();
 
     // Shows a window inside an existing window of the windowing system, filling
-    // it; 0 stands for the screen's root window.
-    static void showInsideWindow(QWidget *window, qulonglong windowId);
+    // it; 0 stands for the screen's root window. The window closes when that one
+    // is destroyed; false, and nothing shown, when it does not exist.
+    static bool showInsideWindow(QWidget *window, qulonglong windowId);
 
 private:
     DesktopIntegration() = delete;

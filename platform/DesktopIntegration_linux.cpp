@@ -12,6 +12,7 @@
 #include "linux/GnomeBackground.h"
 #include "linux/GnomeShellExtension.h"
 #include "linux/GsettingsWallpaper.h"
+#include "linux/HostWindowWatch.h"
 #include "linux/LayerSurfaces.h"
 #include "linux/OwnPictureStore.h"
 #include "linux/PcmanfmQtWallpaper.h"
@@ -399,10 +400,14 @@ QSize windowSize(xcb_window_t window)
 }
 }
 
-void DesktopIntegration::showInsideWindow(QWidget *window, qulonglong windowId)
+bool DesktopIntegration::showInsideWindow(QWidget *window, qulonglong windowId)
 {
     if (!QX11Info::isPlatformX11())
-        return;
+        return true;
+    // Asked before Qt reparents into it: Qt takes any id for a window, and the
+    // page would be shown nowhere. The root window never goes.
+    if (windowId && !HostWindowWatch::start(window, windowId))
+        return false;
     const WId host = windowId ? WId(windowId) : WId(QX11Info::appRootWindow());
     // Qt does not ask the server for a foreign window's size.
     const QSize size = windowSize(xcb_window_t(host));
@@ -411,4 +416,5 @@ void DesktopIntegration::showInsideWindow(QWidget *window, qulonglong windowId)
     window->windowHandle()->setParent(QWindow::fromWinId(host));
     window->setGeometry(QRect(QPoint(0, 0), size));
     window->show();
+    return true;
 }

@@ -164,6 +164,7 @@ bool DesktopIntegration::sessionKeptAwake()
     return false;
 }
 
-void DesktopIntegration::showInsideWindow(QWidget *, qulonglong)
+bool DesktopIntegration::showInsideWindow(QWidget *, qulonglong)
 {
+    return true;
 }
