@@ -11,6 +11,7 @@
 #include "linux/GnomeBackground.h"
 #include "linux/GsettingsWallpaper.h"
 #include "linux/LayerSurfaces.h"
+#include "linux/OwnFile.h"
 #include "linux/OwnPictureStore.h"
 #include "linux/PcmanfmQtWallpaper.h"
 #include "linux/PlasmaWallpaper.h"
@@ -32,6 +33,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -50,7 +52,21 @@
 
 void DesktopIntegration::useFailureSafeSettingsStore()
 {
-    QSettings::setDefaultFormat(SettingsFileFormat::format());
+    const QSettings::Format format = SettingsFileFormat::format();
+    QSettings::setDefaultFormat(format);
+    // Qt opens the store, its lock and the organisation's store beside it with
+    // a plain open(), which waits for a writer where a named pipe is. Such a
+    // store is looked for below that file instead, where nothing can be read or
+    // written: the program runs on its defaults and reports its failed saves.
+    const QString organisation = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                 + QLatin1Char('/') + QCoreApplication::organizationName();
+    const QString store = organisation + QLatin1Char('/') + QCoreApplication::applicationName() + QLatin1String(".conf");
+    for (const QString &path : {store, store + QLatin1String(".lock"), organisation + QLatin1String(".conf")}) {
+        if (OwnFile::isSpecial(path)) {
+            QSettings::setPath(format, QSettings::UserScope, path);
+            return;
+        }
+    }
 }
 
 QString DesktopIntegration::privateRuntimePath(const QString &name)

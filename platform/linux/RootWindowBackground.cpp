@@ -1,10 +1,12 @@
 #include "RootWindowBackground.h"
 
+#include "OwnFile.h"
 #include "OwnPictureStore.h"
 #include "RootWindowWallpaper.h"
 #include "WallpaperRecord.h"
 
 #include <QGuiApplication>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
@@ -88,9 +90,10 @@ QImage RootWindowBackground::picture(const QRect &screen) const
 
 KeptPicture RootWindowBackground::keep() const
 {
-    const QString recorded = current();
-    if (QImageReader(recorded).canRead())
-        return {recorded, {}};
+    // The record may name the own picture's copy, which is the program's file.
+    QFile recorded(current());
+    if (OwnFile::openForReading(recorded) && QImageReader(&recorded).canRead())
+        return {recorded.fileName(), {}};
     if (!QX11Info::isPlatformX11())
         return {};
     const QImage shown = RootWindowWallpaper::shown(displayName());

@@ -5,7 +5,10 @@
 #include "X11Desktop.h"
 #include "ZintelloVersion.h"
 
+#include <QImage>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The desktop program as a user meets it: real processes in a real X session with
 // a window manager and a tray.
@@ -26,9 +29,13 @@ private slots:
     void trayIconClicks();
     void trayMenuQuitEndsTheProgram();
     void settingsWindowSizeAndClose();
+    void namedPipeInPlaceOfAnOwnFile_data();
+    void namedPipeInPlaceOfAnOwnFile();
 
 private:
     static QList<X11Desktop::WindowId> balloons();
+    static QString configFile(const QString &name);
+    static QString ownPictureFile(const QString &name);
 };
 
 namespace {
@@ -277,6 +284,62 @@ void tst_DesktopProgram::settingsWindowSizeAndClose()
     QCOMPARE(running.state(), QProcess::Running);
     QVERIFY(X11Desktop::trayIcon(QStringLiteral("Zintello")) != 0);
     QCOMPARE(program.runToEnd({"/q"}), 0);
+}
+
+QString tst_DesktopProgram::configFile(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + name;
+}
+
+QString tst_DesktopProgram::ownPictureFile(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Morvaleen/Zintello/") + name;
+}
+
+void tst_DesktopProgram::namedPipeInPlaceOfAnOwnFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("autostart entry") << configFile("autostart/zintello.desktop");
+    QTest::newRow("settings store") << DesktopProgram::settingsFile();
+    QTest::newRow("settings store's lock") << DesktopProgram::settingsFile() + ".lock";
+    QTest::newRow("wallpaper record") << configFile("Morvaleen/desktop-wallpaper");
+    QTest::newRow("own picture's copy") << ownPictureFile("own-desktop-picture.png");
+    QTest::newRow("own picture's details") << ownPictureFile("own-desktop-picture.ini");
+}
+
+void tst_DesktopProgram::namedPipeInPlaceOfAnOwnFile()
+{
+    QFETCH(QString, path);
+    // A first start, whose wallpaper record names the own picture's copy: the
+    // start reads or writes each of these files.
+    const QString copy = ownPictureFile("own-desktop-picture.png");
+    const QString record = configFile("Morvaleen/desktop-wallpaper");
+    for (const QString &file : {configFile("autostart/zintello.desktop"), record, copy,
+                                ownPictureFile("own-desktop-picture.ini")})
+        QFile::remove(file);
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()) && QDir().mkpath(QFileInfo(record).path()));
+    QImage picture(64, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(copy));
+    QFile recordFile(record);
+    QVERIFY(recordFile.open(QIODevice::WriteOnly) && recordFile.write(QFile::encodeName(copy) + '\n') > 0);
+    recordFile.close();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile::remove(path);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto removePipe = qScopeGuard([&] { QFile::remove(path); });
+
+    DesktopProgram program;
+    QProcess &running = program.start();
+    QVERIFY(DesktopProgram::waitForTrayIcon());
+    QCOMPARE(program.runToEnd({"--quit"}), 0);
+    QVERIFY(running.waitForFinished(1000));
+    QCOMPARE(running.exitCode(), 0);
+    // Left as it was, not replaced by a file.
+    struct stat status;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopProgram)
