@@ -8,6 +8,7 @@
 #include "linux/DesktopFamily.h"
 #include "linux/DesktopLayerShellIntegration.h"
 #include "linux/DesktopLayerShellIntegrationPlugin.h"
+#include "linux/DesktopNotifications.h"
 #include "linux/GnomeBackground.h"
 #include "linux/GsettingsWallpaper.h"
 #include "linux/LayerSurfaces.h"
@@ -23,6 +24,7 @@
 #include "linux/SwayWallpaper.h"
 #include "linux/TerminationRequests.h"
 #include "linux/X11WindowManager.h"
+#include "linux/XEmbedTrayIcon.h"
 #include "linux/XfconfWallpaper.h"
 
 #include <QtPlatformHeaders/QXcbWindowFunctions>
@@ -139,6 +141,16 @@ void DesktopIntegration::prepareDesktopWindow(QWidget *window)
 void DesktopIntegration::returnFreedMemory()
 {
     malloc_trim(0);
+}
+
+void DesktopIntegration::whenTrayIconShown(QObject *context, const std::function<void()> &shown)
+{
+    XEmbedTrayIcon::whenShown(context, shown);
+}
+
+void DesktopIntegration::showNotification(const QString &title, const QString &text, bool warning)
+{
+    DesktopNotifications::show(title, text, warning);
 }
 
 void DesktopIntegration::bringToFront(QWidget *window)

@@ -5,6 +5,8 @@
 #include "X11Desktop.h"
 #include "ZintelloVersion.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QImage>
 #include <QtTest>
 
@@ -31,6 +33,8 @@ private slots:
     void settingsWindowSizeAndClose();
     void namedPipeInPlaceOfAnOwnFile_data();
     void namedPipeInPlaceOfAnOwnFile();
+    void messagesWithoutATrayAreNotifications_data();
+    void messagesWithoutATrayAreNotifications();
 
 private:
     static QList<X11Desktop::WindowId> balloons();
@@ -340,6 +344,56 @@ void tst_DesktopProgram::namedPipeInPlaceOfAnOwnFile()
     struct stat status;
     QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
     QVERIFY(S_ISFIFO(status.st_mode));
+}
+
+void tst_DesktopProgram::messagesWithoutATrayAreNotifications_data()
+{
+    QTest::addColumn<bool>("storeWritable");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("first start") << true << "Start ZINTELLO again from the applications menu to open the settings";
+    QTest::newRow("failed save") << false << "Your settings could not be saved";
+}
+
+void tst_DesktopProgram::messagesWithoutATrayAreNotifications()
+{
+    QFETCH(bool, storeWritable);
+    QFETCH(QString, message);
+    if (!QDBusConnection::sessionBus().isConnected())
+        QSKIP("needs a session bus of its own (dbus-run-session) and no tray");
+    // A real notification service, and a monitor of what reaches it.
+    QProcess service;
+    service.start(QStringLiteral("dunst"), QStringList());
+    QVERIFY(TestEnvironment::waitFor([] {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications"));
+    }));
+    QProcess monitor;
+    monitor.start(QStringLiteral("dbus-monitor"),
+                  {"--session", "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"});
+    QVERIFY(monitor.waitForStarted());
+    // A file where the store's directory belongs: nothing can be stored below it.
+    const QString storeDirectory = QFileInfo(DesktopProgram::settingsFile()).path();
+    QDir(storeDirectory).removeRecursively();
+    QFile::remove(storeDirectory);
+    if (!storeWritable) {
+        QFile blocker(storeDirectory);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const auto removeBlocker = qScopeGuard([&] { QFile::remove(storeDirectory); });
+
+    DesktopProgram program;
+    program.start();
+    QByteArray told;
+    QVERIFY(TestEnvironment::waitFor([&] {
+        monitor.waitForReadyRead(100);
+        told += monitor.readAllStandardOutput();
+        return told.contains(message.toUtf8());
+    }, startTimeout));
+    QVERIFY(told.contains("string \"ZINTELLO\""));
+    QCOMPARE(program.runToEnd({"/q"}), 0);
+    monitor.kill();
+    monitor.waitForFinished();
+    service.terminate();
+    service.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopProgram)
