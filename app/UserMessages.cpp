@@ -38,7 +38,7 @@ void UserMessages::showWaiting()
     }
     // The notification service shows or keeps them itself.
     for (const Message &message : qAsConst(waiting))
-        DesktopIntegration::showNotification(title, message.text, message.icon == QSystemTrayIcon::Warning);
+        DesktopIntegration::showNotification(title, message.text);
     waiting.clear();
 }
 

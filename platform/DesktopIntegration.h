@@ -89,7 +89,7 @@ public:
     static void whenTrayIconShown(QObject *context, const std::function<void()> &shown);
     // Hands a message to the desktop's notification service, for desktops
     // without a tray; where the session has none, nobody is told.
-    static void showNotification(const QString &title, const QString &text, bool warning);
+    static void showNotification(const QString &title, const QString &text);
 
     // Raises a shown window above the others and gives it the keyboard focus,
     // also when the user's last input went to another program.
@@ -106,6 +106,10 @@ public:
     // for the process, and turns a windowing system that cannot be reached into
     // one line on the error output and a failure status instead of Qt's abort.
     static void prepareApplicationStart(const QString &programName);
+    // Before prepareApplicationStart, for the program that shows the desktop
+    // windows: the windowing protocol through which the desktop keeps them
+    // below the other windows. Programs it starts make their own choice.
+    static void prepareDesktopProgramStart();
     // Right after the application object exists.
     static void applicationStarted();
     // For the program that shows web pages all day, before its first page: the

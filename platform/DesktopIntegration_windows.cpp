@@ -95,7 +95,7 @@ void DesktopIntegration::whenTrayIconShown(QObject *context, const std::function
     QTimer::singleShot(0, context, shown);
 }
 
-void DesktopIntegration::showNotification(const QString &, const QString &, bool)
+void DesktopIntegration::showNotification(const QString &, const QString &)
 {
     // Windows always has its notification area, which the tray icon's messages reach.
 }
@@ -125,6 +125,10 @@ void DesktopIntegration::prepareApplicationStart(const QString &programName)
 void DesktopIntegration::quietWebEngineMemory()
 {
     // The engine's usual allocator stays on Windows.
+}
+
+void DesktopIntegration::prepareDesktopProgramStart()
+{
 }
 
 void DesktopIntegration::applicationStarted()
