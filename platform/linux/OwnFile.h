@@ -13,7 +13,8 @@ class OwnFile
 {
 public:
     // Opens the file for reading: false, at once, when it is missing, cannot be
-    // read or is no regular file (after symbolic links).
+    // read or is no regular file (after symbolic links). Qt then knows the file
+    // by its descriptor only: its fileName() is empty.
     static bool openForReading(QFile &file);
     // Whether something other than a regular file or a directory is there
     // (after symbolic links): a named pipe, a socket, a device.

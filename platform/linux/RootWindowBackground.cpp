@@ -91,9 +91,10 @@ QImage RootWindowBackground::picture(const QRect &screen) const
 KeptPicture RootWindowBackground::keep() const
 {
     // The record may name the own picture's copy, which is the program's file.
-    QFile recorded(current());
-    if (OwnFile::openForReading(recorded) && QImageReader(&recorded).canRead())
-        return {recorded.fileName(), {}};
+    const QString recorded = current();
+    QFile file(recorded);
+    if (OwnFile::openForReading(file) && QImageReader(&file).canRead())
+        return {recorded, {}};
     if (!QX11Info::isPlatformX11())
         return {};
     const QImage shown = RootWindowWallpaper::shown(displayName());
