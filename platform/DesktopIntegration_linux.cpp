@@ -6,15 +6,12 @@
 #include "linux/AutostartEntry.h"
 #include "linux/ClickThroughFrame.h"
 #include "linux/DesktopFamily.h"
-#include "linux/DesktopLayerShellIntegration.h"
-#include "linux/DesktopLayerShellIntegrationPlugin.h"
 #include "linux/DesktopNotification.h"
 #include "linux/DesktopWindowProtocol.h"
 #include "linux/GnomeBackground.h"
 #include "linux/GnomeShellExtension.h"
 #include "linux/GsettingsWallpaper.h"
 #include "linux/HostWindowWatch.h"
-#include "linux/LayerSurfaces.h"
 #include "linux/OwnFile.h"
 #include "linux/OwnPictureStore.h"
 #include "linux/PcmanfmQtWallpaper.h"
@@ -29,6 +26,9 @@
 #include "linux/X11WindowManager.h"
 #include "linux/XEmbedTrayIcon.h"
 #include "linux/XfconfWallpaper.h"
+#include "linux/wayland/DesktopLayerShellIntegration.h"
+#include "linux/wayland/DesktopLayerShellIntegrationPlugin.h"
+#include "linux/wayland/LayerSurfaces.h"
 
 #include <QtPlatformHeaders/QXcbWindowFunctions>
 #include <QCoreApplication>

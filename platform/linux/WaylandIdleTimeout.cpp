@@ -1,6 +1,8 @@
 #include "WaylandIdleTimeout.h"
 
-#include "idle-client-protocol.h"
+#include "ExtIdleNotifyTimeout.h"
+#include "KwinIdleTimeout.h"
+#include "WaylandIdleProtocol.h"
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtWaylandClient/private/qwaylanddisplay_p.h>
@@ -9,47 +11,55 @@
 
 #include <limits>
 
-const org_kde_kwin_idle_timeout_listener WaylandIdleTimeout::listener = {
-    &WaylandIdleTimeout::becameIdle,
-    &WaylandIdleTimeout::resumed,
-};
+namespace {
+QtWaylandClient::QWaylandDisplay *waylandDisplay()
+{
+    return static_cast<QtWaylandClient::QWaylandIntegration *>(QGuiApplicationPrivate::platformIntegration())
+            ->display();
+}
+}
 
 std::unique_ptr<WaylandIdleTimeout> WaylandIdleTimeout::create()
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return nullptr;
-    QtWaylandClient::QWaylandDisplay *display =
-            static_cast<QtWaylandClient::QWaylandIntegration *>(QGuiApplicationPrivate::platformIntegration())->display();
-    QtWaylandClient::QWaylandInputDevice *input = display->defaultInputDevice();
+    QtWaylandClient::QWaylandInputDevice *input = waylandDisplay()->defaultInputDevice();
     if (!input)
         return nullptr;
-    const QString protocol = QString::fromLatin1(org_kde_kwin_idle_interface.name);
-    const auto globals = display->globals();
-    for (const auto &global : globals) {
-        if (global.interface == protocol) {
-            auto *manager = static_cast<org_kde_kwin_idle *>(
-                    wl_registry_bind(global.registry, global.id, &org_kde_kwin_idle_interface, 1));
-            return std::unique_ptr<WaylandIdleTimeout>(new WaylandIdleTimeout(manager, input->wl_seat()));
-        }
+    QStringList offered;
+    const auto globals = waylandDisplay()->globals();
+    for (const auto &global : globals)
+        offered.append(global.interface);
+    switch (WaylandIdleProtocol::chosenAmong(offered)) {
+    case WaylandIdleProtocol::ExtIdleNotify:
+        return std::make_unique<ExtIdleNotifyTimeout>(input->wl_seat());
+    case WaylandIdleProtocol::KwinIdle:
+        return std::make_unique<KwinIdleTimeout>(input->wl_seat());
+    case WaylandIdleProtocol::None:
+        break;
     }
     return nullptr;
 }
 
-WaylandIdleTimeout::WaylandIdleTimeout(org_kde_kwin_idle *manager, wl_seat *seat)
-    : manager(manager)
-    , seat(seat)
+WaylandIdleTimeout::WaylandIdleTimeout(wl_seat *seat)
+    : seat(seat)
 {
 }
 
-WaylandIdleTimeout::~WaylandIdleTimeout()
+void *WaylandIdleTimeout::bindGlobal(const wl_interface &interface)
 {
-    release();
-    org_kde_kwin_idle_destroy(manager);
+    const QString name = QString::fromLatin1(interface.name);
+    const auto globals = waylandDisplay()->globals();
+    for (const auto &global : globals) {
+        if (global.interface == name)
+            return wl_registry_bind(global.registry, global.id, &interface, 1);
+    }
+    return nullptr;
 }
 
 qint64 WaylandIdleTimeout::idleMilliseconds()
 {
-    if (!timeout)
+    if (!armed)
         return -1;
     return sinceIdle.isValid() ? armedMs + sinceIdle.elapsed() : 0;
 }
@@ -58,33 +68,32 @@ void WaylandIdleTimeout::announceAfter(qint64 idleMs, std::function<void()> call
 {
     announced = std::move(call);
     const qint64 timeMs = qMin<qint64>(idleMs, std::numeric_limits<uint32_t>::max());
-    if (timeout && timeMs == armedMs)
+    if (armed && timeMs == armedMs)
         return;
     release();
     if (timeMs <= 0)
         return;
     armedMs = timeMs;
-    timeout = org_kde_kwin_idle_get_idle_timeout(manager, seat, uint32_t(armedMs));
-    org_kde_kwin_idle_timeout_add_listener(timeout, &listener, this);
+    arm(seat, uint32_t(armedMs));
+    armed = true;
 }
 
 void WaylandIdleTimeout::release()
 {
-    if (timeout)
-        org_kde_kwin_idle_timeout_release(timeout);
-    timeout = nullptr;
+    if (armed)
+        disarm();
+    armed = false;
     sinceIdle.invalidate();
 }
 
-void WaylandIdleTimeout::becameIdle(void *data, org_kde_kwin_idle_timeout *)
+void WaylandIdleTimeout::becameIdle()
 {
-    auto *source = static_cast<WaylandIdleTimeout *>(data);
-    source->sinceIdle.start();
-    if (source->announced)
-        source->announced();
+    sinceIdle.start();
+    if (announced)
+        announced();
 }
 
-void WaylandIdleTimeout::resumed(void *data, org_kde_kwin_idle_timeout *)
+void WaylandIdleTimeout::becameActive()
 {
-    static_cast<WaylandIdleTimeout *>(data)->sinceIdle.invalidate();
+    sinceIdle.invalidate();
 }

@@ -108,6 +108,33 @@ class Session:
         return os.path.exists(marker) and subprocess.run(
             ["flock", "-n", marker, "true"]).returncode != 0
 
+    def store_screensaver_minutes(self, minutes):
+        directory = os.path.join(self.home, ".config", "Morvaleen")
+        os.makedirs(directory, exist_ok=True)
+        path = os.path.join(directory, "Zintello.conf")
+        with open(path, "w") as store:
+            store.write(f"[General]\nscreensaverMinutes={minutes}\n")
+        uid, gid = (int(value) for value in os.environ["ZINTELLO_SESSION_USER"].split(":"))
+        for owned in (os.path.dirname(directory), directory, path):
+            os.chown(owned, uid, gid)
+
+    @staticmethod
+    def shows_of(program):
+        """The ZINTELLO.scr /s processes that the desktop program started."""
+        found = []
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as command_line:
+                    arguments = command_line.read().split(b"\0")
+                with open(f"/proc/{entry}/status") as status:
+                    state = status.read()
+            except OSError:
+                continue
+            if (os.path.basename(arguments[0]) == b"ZINTELLO.scr" and arguments[1:2] == [b"/s"]
+                    and f"PPid:\t{program.pid}\n" in state and "State:\tZ" not in state):
+                found.append(int(entry))
+        return found
+
     def stop_all(self):
         for process in self.processes:
             if process.poll() is None:

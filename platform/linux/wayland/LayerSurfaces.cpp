@@ -1,8 +1,8 @@
 #include "LayerSurfaces.h"
 
 #include "DesktopLayerShellIntegration.h"
-
-#include <LayerShellQt/Window>
+#include "LayerSurfaceSettings.h"
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,26 +10,19 @@
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
-#include <wayland-client.h>
-
 namespace {
-LayerShellQt::Window *coverOutput(QWidget *window, QScreen *output)
+LayerSurfaceSettings coverOutput(QWidget *window, QScreen *output)
 {
     window->winId();
-    QWindow *handle = window->windowHandle();
-    handle->setScreen(output);
+    window->windowHandle()->setScreen(output);
     // Anchored to all four edges alone, the surface keeps Qt's default size.
     window->setGeometry(output->geometry());
-    DesktopLayerShellIntegration::markForLayer(handle);
-    auto *surface = LayerShellQt::Window::get(handle);
-    surface->setDesiredOutput(output);
-    surface->setAnchors(LayerShellQt::Window::Anchors(LayerShellQt::Window::AnchorTop)
-                        | LayerShellQt::Window::AnchorBottom
-                        | LayerShellQt::Window::AnchorLeft
-                        | LayerShellQt::Window::AnchorRight);
+    LayerSurfaceSettings settings;
+    settings.anchors = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM
+            | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
     // Panels do not push the surface aside, nor does it push them.
-    surface->setExclusiveZone(-1);
-    return surface;
+    settings.exclusiveZone = -1;
+    return settings;
 }
 
 // Qt 5's Wayland windows ignore Qt::WindowTransparentForInput: the surface
@@ -49,19 +42,21 @@ void letInputFallThrough(QWindow *window)
 
 void LayerSurfaces::placeInBackground(QWidget *window, QScreen *output)
 {
-    auto *surface = coverOutput(window, output);
+    LayerSurfaceSettings settings = coverOutput(window, output);
     // Clicks reach whatever the compositor shows beneath, e.g. a desktop's icons.
     letInputFallThrough(window->windowHandle());
     // Not the background layer: that one belongs to the wallpaper tools (swaybg
     // in sway's own configuration), and sway stacks a surface added later below
     // those already there, so the page would lie under the wallpaper.
-    surface->setLayer(LayerShellQt::Window::LayerBottom);
-    surface->setKeyboardInteractivity(LayerShellQt::Window::KeyboardInteractivityNone);
+    settings.layer = ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM;
+    settings.keyboardInteractivity = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE;
+    DesktopLayerShellIntegration::placeInLayer(window->windowHandle(), settings);
 }
 
 void LayerSurfaces::placeInOverlay(QWidget *window, QScreen *output)
 {
-    auto *surface = coverOutput(window, output);
-    surface->setLayer(LayerShellQt::Window::LayerOverlay);
-    surface->setKeyboardInteractivity(LayerShellQt::Window::KeyboardInteractivityExclusive);
+    LayerSurfaceSettings settings = coverOutput(window, output);
+    settings.layer = ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY;
+    settings.keyboardInteractivity = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE;
+    DesktopLayerShellIntegration::placeInLayer(window->windowHandle(), settings);
 }

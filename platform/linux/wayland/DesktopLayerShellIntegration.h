@@ -6,11 +6,14 @@
 #include <QScopedPointer>
 
 class QWindow;
+struct LayerSurfaceSettings;
+struct zwlr_layer_shell_v1;
 
 // The Wayland shell of the programs' windows. Qt 5 gives every window of a
-// process the same shell, and the layer shell would turn the settings window,
-// menus and dialogs into layer surfaces too: this one hands the windows marked
-// for a layer to the layer shell and every other window to xdg-shell.
+// process the same shell, and a layer shell for all would turn the settings
+// window, menus and dialogs into layer surfaces too: this one puts the windows
+// given layer settings into the compositor's layers and hands every other
+// window to xdg-shell.
 class DesktopLayerShellIntegration : public QtWaylandClient::QWaylandShellIntegration
 {
 public:
@@ -22,7 +25,9 @@ public:
     // process (the user may have chosen another). Only for Qt's Wayland platform.
     static bool layersAvailable();
     // Must happen before the window is first shown.
-    static void markForLayer(QWindow *window);
+    static void placeInLayer(QWindow *window, const LayerSurfaceSettings &settings);
+
+    ~DesktopLayerShellIntegration() override;
 
     bool initialize(QtWaylandClient::QWaylandDisplay *display) override;
     QtWaylandClient::QWaylandShellSurface *createShellSurface(QtWaylandClient::QWaylandWindow *window) override;
@@ -32,7 +37,8 @@ public:
 
 private:
     QScopedPointer<QtWaylandClient::QWaylandShellIntegration> xdgShell;
-    QScopedPointer<QtWaylandClient::QWaylandShellIntegration> layerShell;
+    // Null where the compositor has no layers (weston, GNOME).
+    zwlr_layer_shell_v1 *layerShell = nullptr;
 };
 
 #endif
