@@ -17,6 +17,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from screensaverprocesses import shows_of  # noqa: E402
+
 ROLE = "de.morvaleen.zintello.desktop"
 SETTINGS_TITLE = "ZINTELLO Settings"
 LAUNCHER = "zintello.desktop"
@@ -339,24 +342,6 @@ def check_own_picture_back(shell, check, own, name):
     check_design_wallpaper(shell, check, own, "box cleared again")
 
 
-def shows_of(program_pid):
-    """The ZINTELLO.scr /s processes below the given process."""
-    found = []
-    for entry in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as command_line:
-                arguments = command_line.read().split(b"\0")
-            with open(f"/proc/{entry}/status") as status:
-                state = status.read()
-        except OSError:
-            continue
-        parent = int(re.search(r"PPid:\t(\d+)", state).group(1))
-        if (os.path.basename(arguments[0]) == b"ZINTELLO.scr" and arguments[1:2] == [b"/s"]
-                and "State:\tZ" not in state and parent == program_pid):
-            found.append(int(entry))
-    return found
-
-
 def program_pid(shell):
     """The running desktop program: the one holding the page windows."""
     return shell.js(f"return {PAGES}.map(a => a.meta_window.get_pid())[0];")
@@ -394,3 +379,35 @@ def store_screensaver_minutes(shell, minutes):
 def check_quiet_start(shell, check):
     said = [line for line in shell.program_stderr().splitlines() if OFFLINE_NOTICE not in line]
     check("the program printed nothing on stderr", not said, f"{said}")
+
+
+def check_what_a_user_sees(shell, check, monitors, own, name):
+    """The rows after the program's start that every kind of GNOME session
+    shares, the idle minute last: every other row gives input."""
+    shot = check_pages_and_design(shell, check, monitors, name)
+    check_top_bar(shell, check, shot)
+    check_right_click(shell, check, [(x + 200, y + h - 150) for x, y, w, h in monitors])
+    check_not_listed(shell, check)
+    check_second_start_focuses_settings(shell, check)
+    check_icon(shell, check)
+    check_own_picture_back(shell, check, own, name)
+    check_idle_show(shell, check, monitors)
+    check_quiet_start(shell, check)
+
+
+def run(test):
+    """test(shell, check) in a new session's home, with the program installed
+    there and its screensaver set to one idle minute; exits with the verdict.
+    usage of the test scripts: BUILD_DIR SESSION_SCRIPT"""
+    shell = GnomeShell(sys.argv[2], sys.argv[1])
+    check = Checks()
+    try:
+        shell.install_program()
+        store_screensaver_minutes(shell, 1)
+        test(shell, check)
+    except Exception as error:  # noqa: BLE001 - any failure is the test's failure
+        check("test ran to its end", False, repr(error))
+    finally:
+        shell.stop()
+        shell.remove()
+    check.exit()

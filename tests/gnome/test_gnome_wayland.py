@@ -18,12 +18,8 @@ usage: test_gnome_wayland.py BUILD_DIR SESSION_SCRIPT
 """
 import json
 import os
-import sys
 
-from gnomeshell import (Checks, GnomeShell, check_design_wallpaper, check_icon, check_idle_show, check_not_listed,
-                        check_own_picture_back, check_pages_and_design, check_quiet_start, check_right_click,
-                        check_second_start_focuses_settings, check_top_bar, pictures, store_screensaver_minutes,
-                        wait_for)
+from gnomeshell import check_design_wallpaper, check_what_a_user_sees, pictures, run, wait_for
 
 UUID = "zintello-desktop@morvaleen.de"
 MONITORS = [(0, 0, 1280, 800), (1280, 0, 1280, 800)]
@@ -34,12 +30,7 @@ def pages_on_both_monitors(shell):
     return wait_for(lambda: len(shell.page_rects()) == 2 and shell.page_rects(), 30)
 
 
-shell = GnomeShell(sys.argv[2], sys.argv[1])
-check = Checks()
-try:
-    shell.install_program()
-    store_screensaver_minutes(shell, 1)
-
+def test(shell, check):
     # First log-in: the program shows its page and installs the extension.
     check("first session up", True, f"{shell.start('wayland', '1280x800', '1280x800'):.1f} s")
     own = pictures(shell)
@@ -59,24 +50,12 @@ try:
     check("second session up (same home)", True, f"{shell.start('wayland', '1280x800', '1280x800'):.1f} s")
     state = shell.js(f"const e = Main.extensionManager.lookup({json.dumps(UUID)}); return e ? e.state : -1;")
     check("extension runs (ENABLED)", state == 1, f"state {state}")
-    second = shell.start_program()
+    shell.start_program()
     rects = pages_on_both_monitors(shell)
     check("page windows on both monitors", rects == [list(m) for m in MONITORS], f"{rects}")
-    shot = check_pages_and_design(shell, check, MONITORS, "wayland")
-    check_top_bar(shell, check, shot)
-    check_right_click(shell, check, [(200, 650), (1480, 650)])
-    check_not_listed(shell, check)
     notices = shell.js(f"{NOTICES}.filter(t => t.includes('extension'));")
     check("no notice while the extension runs", not notices, f"{notices}")
-    check_second_start_focuses_settings(shell, check)
-    check_icon(shell, check)
-    check_own_picture_back(shell, check, own, "wayland")
-    check_idle_show(shell, check, MONITORS)
-    check_quiet_start(shell, check)
-    second.terminate()
-except Exception as error:  # noqa: BLE001 - any failure is the test's failure
-    check("test ran to its end", False, repr(error))
-finally:
-    shell.stop()
-    shell.remove()
-check.exit()
+    check_what_a_user_sees(shell, check, MONITORS, own, "wayland")
+
+
+run(test)

@@ -3,9 +3,12 @@ clients of idleness only through KDE's idle protocol: the real desktop program
 starts the real ZINTELLO.scr /s after the stored idle time (one minute, the
 shortest the store holds), and input during that time delays it."""
 import os
+import sys
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from screensaverprocesses import shows_of  # noqa: E402
 from waylandsession import Session, VirtualKeyboard, VirtualPointer, wait_until
 
 IDLE_TIME = 60
@@ -40,22 +43,6 @@ class SwayIdleStartTest(unittest.TestCase):
         for owned in (os.path.dirname(directory), directory, path):
             os.chown(owned, uid, gid)
 
-    def shows_of(self, program):
-        """The ZINTELLO.scr /s processes that the desktop program started."""
-        found = []
-        for entry in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open(f"/proc/{entry}/cmdline", "rb") as command_line:
-                    arguments = command_line.read().split(b"\0")
-                with open(f"/proc/{entry}/status") as status:
-                    state = status.read()
-            except OSError:
-                continue
-            if (os.path.basename(arguments[0]) == b"ZINTELLO.scr" and arguments[1:2] == [b"/s"]
-                    and f"PPid:\t{program.pid}\n" in state and "State:\tZ" not in state):
-                found.append(int(entry))
-        return found
-
     def second_output_covered(self):
         x, y, width, height = SECOND_OUTPUT
         shot = self.session.screenshot()
@@ -65,7 +52,7 @@ class SwayIdleStartTest(unittest.TestCase):
     def show_appears(self, program, timeout):
         """Seconds until the show ran and covered the outputs, or None."""
         started = time.monotonic()
-        if not wait_until(lambda: self.shows_of(program), timeout=timeout):
+        if not wait_until(lambda: shows_of(program.pid), timeout=timeout):
             return None
         elapsed = time.monotonic() - started
         print(f"show after {elapsed:.1f} s", flush=True)
@@ -74,7 +61,7 @@ class SwayIdleStartTest(unittest.TestCase):
 
     def end_show_with_key(self, program):
         self.keyboard.press_key()
-        self.assertTrue(wait_until(lambda: not self.shows_of(program)), "the show did not end on a key")
+        self.assertTrue(wait_until(lambda: not shows_of(program.pid)), "the show did not end on a key")
 
     def test_show_starts_after_the_idle_time_and_input_delays_it(self):
         program = self.session.start("zintello")
@@ -85,7 +72,7 @@ class SwayIdleStartTest(unittest.TestCase):
         self.assertGreater(time.monotonic() - since_ready, EARLIEST_START - 10, "the show came too early")
         # Not again while the show runs.
         time.sleep(IDLE_TIME / 2)
-        self.assertEqual(len(self.shows_of(program)), 1)
+        self.assertEqual(len(shows_of(program.pid)), 1)
         self.end_show_with_key(program)
 
         # A move half-way through the idle time counts it again from there.
