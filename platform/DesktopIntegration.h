@@ -83,6 +83,14 @@ public:
     // background: below every other window, never taking focus.
     static void prepareDesktopWindow(QWidget *window);
 
+    // Calls `shown` in the context's thread once the program's tray icon, made
+    // visible, is shown by the tray; a message given to the icon earlier may go
+    // unseen.
+    static void whenTrayIconShown(QObject *context, const std::function<void()> &shown);
+    // Hands a message to the desktop's notification service, for desktops
+    // without a tray; where the session has none, nobody is told.
+    static void showNotification(const QString &title, const QString &text);
+
     // Raises a shown window above the others and gives it the keyboard focus,
     // also when the user's last input went to another program.
     static void bringToFront(QWidget *window);
@@ -147,8 +155,9 @@ public:
     static bool sessionKeptAwake();
 
     // Shows a window inside an existing window of the windowing system, filling
-    // it; 0 stands for the screen's root window.
-    static void showInsideWindow(QWidget *window, qulonglong windowId);
+    // it; 0 stands for the screen's root window. The window closes when that one
+    // is destroyed; false, and nothing shown, when it does not exist.
+    static bool showInsideWindow(QWidget *window, qulonglong windowId);
 
 private:
     DesktopIntegration() = delete;

@@ -8,11 +8,14 @@
 #include "linux/DesktopFamily.h"
 #include "linux/DesktopLayerShellIntegration.h"
 #include "linux/DesktopLayerShellIntegrationPlugin.h"
+#include "linux/DesktopNotification.h"
 #include "linux/DesktopWindowProtocol.h"
 #include "linux/GnomeBackground.h"
 #include "linux/GnomeShellExtension.h"
 #include "linux/GsettingsWallpaper.h"
+#include "linux/HostWindowWatch.h"
 #include "linux/LayerSurfaces.h"
+#include "linux/OwnFile.h"
 #include "linux/OwnPictureStore.h"
 #include "linux/PcmanfmQtWallpaper.h"
 #include "linux/PlasmaWallpaper.h"
@@ -24,6 +27,7 @@
 #include "linux/SwayWallpaper.h"
 #include "linux/TerminationRequests.h"
 #include "linux/X11WindowManager.h"
+#include "linux/XEmbedTrayIcon.h"
 #include "linux/XfconfWallpaper.h"
 
 #include <QtPlatformHeaders/QXcbWindowFunctions>
@@ -35,6 +39,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -53,7 +58,21 @@
 
 void DesktopIntegration::useFailureSafeSettingsStore()
 {
-    QSettings::setDefaultFormat(SettingsFileFormat::format());
+    const QSettings::Format format = SettingsFileFormat::format();
+    QSettings::setDefaultFormat(format);
+    // Qt opens the store, its lock and the organisation's store beside it with
+    // a plain open(), which waits for a writer where a named pipe is. Such a
+    // store is looked for below that file instead, where nothing can be read or
+    // written: the program runs on its defaults and reports its failed saves.
+    const QString organisation = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                 + QLatin1Char('/') + QCoreApplication::organizationName();
+    const QString store = organisation + QLatin1Char('/') + QCoreApplication::applicationName() + QLatin1String(".conf");
+    for (const QString &path : {store, store + QLatin1String(".lock"), organisation + QLatin1String(".conf")}) {
+        if (OwnFile::isSpecial(path)) {
+            QSettings::setPath(format, QSettings::UserScope, path);
+            return;
+        }
+    }
 }
 
 QString DesktopIntegration::privateRuntimePath(const QString &name)
@@ -164,6 +183,16 @@ void DesktopIntegration::prepareDesktopWindow(QWidget *window)
 void DesktopIntegration::returnFreedMemory()
 {
     malloc_trim(0);
+}
+
+void DesktopIntegration::whenTrayIconShown(QObject *context, const std::function<void()> &shown)
+{
+    XEmbedTrayIcon::whenShown(context, shown);
+}
+
+void DesktopIntegration::showNotification(const QString &title, const QString &text)
+{
+    DesktopNotification::show(title, text);
 }
 
 void DesktopIntegration::bringToFront(QWidget *window)
@@ -399,10 +428,14 @@ QSize windowSize(xcb_window_t window)
 }
 }
 
-void DesktopIntegration::showInsideWindow(QWidget *window, qulonglong windowId)
+bool DesktopIntegration::showInsideWindow(QWidget *window, qulonglong windowId)
 {
     if (!QX11Info::isPlatformX11())
-        return;
+        return true;
+    // Asked before Qt reparents into it: Qt takes any id for a window, and the
+    // page would be shown nowhere. The root window never goes.
+    if (windowId && !HostWindowWatch::start(window, windowId))
+        return false;
     const WId host = windowId ? WId(windowId) : WId(QX11Info::appRootWindow());
     // Qt does not ask the server for a foreign window's size.
     const QSize size = windowSize(xcb_window_t(host));
@@ -411,4 +444,5 @@ void DesktopIntegration::showInsideWindow(QWidget *window, qulonglong windowId)
     window->windowHandle()->setParent(QWindow::fromWinId(host));
     window->setGeometry(QRect(QPoint(0, 0), size));
     window->show();
+    return true;
 }
