@@ -351,6 +351,7 @@ def check_idle_show(shell, check, monitors):
     """The screensaver after the stored minute without input; a key ends it.
     The caller stored one minute before the program's start."""
     pid = program_pid(shell)
+    said_before = len(program_says(shell))
     shows = wait_for(lambda: shows_of(pid), 150, 1)
     idle = time.monotonic() - shell.last_input
     expected = sorted(list(m) for m in monitors)
@@ -367,6 +368,12 @@ def check_idle_show(shell, check, monitors):
     if shows:
         shell.key("0x61")
         check("a key ends the screensaver", wait_for(lambda: not shows_of(pid), 20))
+    # The show's own diagnostics reach the program's error output: the number
+    # of screens, then each screen it covers in black. Nothing else.
+    said = program_says(shell)[said_before:]
+    covers = [f"QRect({x},{y} {w}x{h})" for x, y, w, h in monitors[1:]]
+    check("the show writes only its screen count and covered screens", said == [str(len(monitors))] + covers,
+          f"{said}")
 
 
 def store_screensaver_minutes(shell, minutes):
@@ -376,9 +383,13 @@ def store_screensaver_minutes(shell, minutes):
         store.write(f"[General]\nscreensaverMinutes={minutes}\n")
 
 
+def program_says(shell):
+    return [line for line in shell.program_stderr().splitlines() if OFFLINE_NOTICE not in line]
+
+
 def check_quiet_start(shell, check):
-    said = [line for line in shell.program_stderr().splitlines() if OFFLINE_NOTICE not in line]
-    check("the program printed nothing on stderr", not said, f"{said}")
+    said = program_says(shell)
+    check("a clean start prints nothing on the error output", not said, f"{said}")
 
 
 def check_what_a_user_sees(shell, check, monitors, own, name):
@@ -391,8 +402,8 @@ def check_what_a_user_sees(shell, check, monitors, own, name):
     check_second_start_focuses_settings(shell, check)
     check_icon(shell, check)
     check_own_picture_back(shell, check, own, name)
-    check_idle_show(shell, check, monitors)
     check_quiet_start(shell, check)
+    check_idle_show(shell, check, monitors)
 
 
 def run(test):
