@@ -75,11 +75,11 @@ void ScreenSaverModes::show(const Quit &quit, ZintelloDesktopBackgroundWidget *p
     // it lies on, and without a window manager this geometry is the full screen.
     pageWindow->setGeometry(pageScreen->geometry());
     DesktopIntegration::prepareScreenSaverWindow(pageWindow, pageScreen);
-    pageWindow->showFullScreen();
+    pageWindow->setWindowState(pageWindow->windowState() | Qt::WindowFullScreen);
+    pageWindow->show();
     // Key presses reach only the focused window; not every desktop hands the
     // focus to a new full-screen window.
-    pageWindow->raise();
-    pageWindow->activateWindow();
+    DesktopIntegration::bringToFront(pageWindow);
 }
 
 bool ScreenSaverModes::showInWindow(ZintelloDesktopBackgroundWidget *pageWindow, qulonglong windowId)

@@ -8,10 +8,12 @@
 void ActivationRequest::send(QWidget *window)
 {
     window->raise();
-    window->activateWindow();
     Display *display = QX11Info::isPlatformX11() ? QX11Info::display() : nullptr;
+    // Qt 5 cannot ask a Wayland compositor for the focus (it says so on the
+    // error output at each try); compositors give it to new windows themselves.
     if (!display)
         return;
+    window->activateWindow();
     // _NET_ACTIVE_WINDOW from a pager (source indication 2), as the Extended
     // Window Manager Hints define it.
     XEvent event = {};

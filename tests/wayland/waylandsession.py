@@ -8,8 +8,12 @@ import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from screensaverprocesses import shows_of  # noqa: E402
 
 
 # The first start applies design 9; its wallpaper for wide screens.
@@ -121,19 +125,7 @@ class Session:
     @staticmethod
     def shows_of(program):
         """The ZINTELLO.scr /s processes that the desktop program started."""
-        found = []
-        for entry in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open(f"/proc/{entry}/cmdline", "rb") as command_line:
-                    arguments = command_line.read().split(b"\0")
-                with open(f"/proc/{entry}/status") as status:
-                    state = status.read()
-            except OSError:
-                continue
-            if (os.path.basename(arguments[0]) == b"ZINTELLO.scr" and arguments[1:2] == [b"/s"]
-                    and f"PPid:\t{program.pid}\n" in state and "State:\tZ" not in state):
-                found.append(int(entry))
-        return found
+        return shows_of(program.pid)
 
     def stop_all(self):
         for process in self.processes:
