@@ -86,14 +86,18 @@ ZintelloDesktopSettingsWindow::~ZintelloDesktopSettingsWindow()
 
 void ZintelloDesktopSettingsWindow::receiveMultiInstanceMessage(const QString &message)
 {
-    if (message == QLatin1String("Quit")) {
+    if (message == QLatin1String("Quit"))
         QCoreApplication::quit();
-    } else {
-        showNormal();
-        // Whoever started the program again wants to see the window, also when
-        // other windows cover it.
-        DesktopIntegration::bringToFront(this);
-    }
+    else
+        showInFront();
+}
+
+void ZintelloDesktopSettingsWindow::showInFront()
+{
+    showNormal();
+    // Whoever asks for the window, from the tray or by starting the program
+    // again, wants to see it, also when other windows cover it.
+    DesktopIntegration::bringToFront(this);
 }
 
 void ZintelloDesktopSettingsWindow::closeEvent(QCloseEvent *event)
@@ -197,7 +201,7 @@ void ZintelloDesktopSettingsWindow::iconActivated(QSystemTrayIcon::ActivationRea
     switch (reason) {
     case QSystemTrayIcon::DoubleClick:
     case QSystemTrayIcon::Trigger:
-        showNormal();
+        showInFront();
         break;
     default:
         break;
@@ -249,7 +253,7 @@ void ZintelloDesktopSettingsWindow::on_screensaverMinutes_valueChanged(int minut
 void ZintelloDesktopSettingsWindow::createActions()
 {
     settingsAction = new QAction(tr("&Settings"), this);
-    connect(settingsAction, &QAction::triggered, this, &QWidget::showNormal);
+    connect(settingsAction, &QAction::triggered, this, &ZintelloDesktopSettingsWindow::showInFront);
     quitAction = new QAction(tr("&Quit"), this);
     connect(quitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
 }
@@ -313,7 +317,9 @@ ZintelloDesktopBackgroundWidget *ZintelloDesktopSettingsWindow::makeBackground(Q
     background->setAttribute(Qt::WA_TransparentForMouseEvents);
     DesktopIntegration::prepareDesktopWindowOn(background, screen);
     WallpaperBackdrop::paintBehind(background);
-    background->showFullScreen();
+    // Given its screen's geometry, not the full-screen state: a desktop that sees
+    // a full-screen window on a monitor hides its panels there (GNOME's top bar).
+    background->show();
     return background;
 }
 

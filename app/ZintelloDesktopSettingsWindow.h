@@ -40,6 +40,7 @@ private slots:
     void on_login_stateChanged(int state);
     void onChangedToDesign(QString number);
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
+    void showInFront();
     void showTrayMessage();
     void showNoBackgroundMessage();
     void linkClicked(QUrl url);

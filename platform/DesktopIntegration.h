@@ -98,6 +98,10 @@ public:
     // for the process, and turns a windowing system that cannot be reached into
     // one line on the error output and a failure status instead of Qt's abort.
     static void prepareApplicationStart(const QString &programName);
+    // Before prepareApplicationStart, for the program that shows the desktop
+    // windows: the windowing protocol through which the desktop keeps them
+    // below the other windows. Programs it starts make their own choice.
+    static void prepareDesktopProgramStart();
     // Right after the application object exists.
     static void applicationStarted();
     // For the program that shows web pages all day, before its first page: the

@@ -8,7 +8,9 @@
 #include "linux/DesktopFamily.h"
 #include "linux/DesktopLayerShellIntegration.h"
 #include "linux/DesktopLayerShellIntegrationPlugin.h"
+#include "linux/DesktopWindowProtocol.h"
 #include "linux/GnomeBackground.h"
+#include "linux/GnomeShellExtension.h"
 #include "linux/GsettingsWallpaper.h"
 #include "linux/LayerSurfaces.h"
 #include "linux/OwnPictureStore.h"
@@ -25,6 +27,7 @@
 #include "linux/XfconfWallpaper.h"
 
 #include <QtPlatformHeaders/QXcbWindowFunctions>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,8 +64,16 @@ QString DesktopIntegration::privateRuntimePath(const QString &name)
 
 QString DesktopIntegration::displaySession()
 {
+    // A Wayland session's X display (XWayland) belongs to its compositor: the
+    // compositor names the session, whichever of the two a start talks to.
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty()) {
+        const bool isPath = wayland.startsWith(QLatin1Char('/'));
+        return QStringLiteral("wayland:")
+                + (isPath ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland);
+    }
     if (!QX11Info::isPlatformX11() || !QX11Info::display())
-        return QGuiApplication::platformName() + QLatin1Char(':') + qEnvironmentVariable("WAYLAND_DISPLAY");
+        return QGuiApplication::platformName();
     QString display = QString::fromLocal8Bit(XDisplayString(QX11Info::display()));
     if (display.startsWith(QLatin1String("unix:")))
         display.remove(0, 4);
@@ -79,6 +90,33 @@ namespace {
 bool onWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+DesktopFamily::Name desktopFamily()
+{
+    return DesktopFamily::of(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), qEnvironmentVariable("DESKTOP_SESSION"),
+                             qEnvironmentVariableIsSet("SWAYSOCK"));
+}
+
+QByteArray desktopWindowPlatform()
+{
+    return DesktopWindowProtocol::qtPlatformFor(desktopFamily(), qEnvironmentVariable("XDG_SESSION_TYPE"),
+                                                qEnvironmentVariable("WAYLAND_DISPLAY"),
+                                                qEnvironmentVariable("DISPLAY"));
+}
+
+bool platformChosenHere = false;
+
+// GNOME Shell passes clicks on an Xwayland window of the desktop type to it, not
+// to its own desktop beneath: the program's extension there mends that.
+void offerGnomeShellExtension()
+{
+    static bool offered = false;
+    if (offered || !QX11Info::isPlatformX11() || desktopWindowPlatform() != "xcb")
+        return;
+    offered = true;
+    // After the first page is under way: the shell's settings are read by tools.
+    QTimer::singleShot(0, [] { GnomeShellExtension::offer(QCoreApplication::applicationDirPath()); });
 }
 }
 
@@ -112,9 +150,12 @@ void DesktopIntegration::prepareDesktopWindow(QWidget *window)
     window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     window->winId();
     QXcbWindowFunctions::setWmWindowType(window->windowHandle(), QXcbWindowFunctions::Desktop);
+    // By the role GNOME Shell's extension knows the program's desktop windows.
+    QXcbWindowFunctions::setWmWindowRole(window->windowHandle(), QByteArrayLiteral(ZINTELLO_DESKTOP_WINDOW_ROLE));
     if (QX11Info::isPlatformX11()) {
         new ClickThroughFrame(window->windowHandle());
         new AboveDesktopWindows(window->windowHandle());
+        offerGnomeShellExtension();
     }
     // Window managers do not make desktop-type windows full screen themselves.
     window->setGeometry(window->windowHandle()->screen()->geometry());
@@ -135,8 +176,7 @@ namespace {
 // The desktop family of this session, from its standard variables.
 std::unique_ptr<DesktopWallpaper> wallpaperOfThisDesktop()
 {
-    switch (DesktopFamily::of(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-                              qEnvironmentVariable("DESKTOP_SESSION"), qEnvironmentVariableIsSet("SWAYSOCK"))) {
+    switch (desktopFamily()) {
     case DesktopFamily::Gnome:
         return std::make_unique<GsettingsWallpaper>(GsettingsWallpaper::gnome());
     case DesktopFamily::Cinnamon:
@@ -269,9 +309,21 @@ void DesktopIntegration::quietWebEngineMemory()
     QTimer::singleShot(0, [] { qunsetenv("Malloc"); });
 }
 
+void DesktopIntegration::prepareDesktopProgramStart()
+{
+    // QT_QPA_PLATFORM is Qt's own: a choice of the user's stays.
+    const QByteArray platform = desktopWindowPlatform();
+    if (platform.isEmpty() || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    qputenv("QT_QPA_PLATFORM", platform);
+    platformChosenHere = true;
+}
+
 void DesktopIntegration::applicationStarted()
 {
     WindowingSystemStart::succeeded();
+    if (platformChosenHere)
+        qunsetenv("QT_QPA_PLATFORM");
 }
 
 bool DesktopIntegration::keepsDesktopWindowBelow()
@@ -285,10 +337,10 @@ bool DesktopIntegration::showsWallpaperBehindDesktopWindow()
 {
     // Wayland has no root window picture, and what a compositor shows beneath
     // the program's layer is not the wallpaper the program set; some X11 window
-    // managers paint a background of their own over the root window's.
+    // managers hide the root window's picture behind desktop-type windows.
     if (onWayland() || !showsTranslucentWindows())
         return false;
-    return !X11WindowManager::paintsItsOwnBackground(X11WindowManager::name(QX11Info::display()));
+    return !X11WindowManager::hidesTheRootWindowBehindDesktopWindows(X11WindowManager::name(QX11Info::display()));
 }
 
 void DesktopIntegration::prepareDesktopWindowOn(QWidget *window, QScreen *screen)

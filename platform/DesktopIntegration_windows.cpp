@@ -115,6 +115,10 @@ void DesktopIntegration::quietWebEngineMemory()
     // The engine's usual allocator stays on Windows.
 }
 
+void DesktopIntegration::prepareDesktopProgramStart()
+{
+}
+
 void DesktopIntegration::applicationStarted()
 {
     WindowingSystemStart::succeeded();

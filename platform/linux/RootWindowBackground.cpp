@@ -89,7 +89,7 @@ QImage RootWindowBackground::picture(const QRect &screen) const
 KeptPicture RootWindowBackground::keep() const
 {
     const QString recorded = current();
-    if (QImageReader(recorded).canRead())
+    if (!recorded.isEmpty() && QImageReader(recorded).canRead())
         return {recorded, {}};
     if (!QX11Info::isPlatformX11())
         return {};

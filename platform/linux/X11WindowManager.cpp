@@ -49,9 +49,9 @@ QString X11WindowManager::name(Display *display)
     return QString::fromUtf8(name);
 }
 
-bool X11WindowManager::paintsItsOwnBackground(const QString &name)
+bool X11WindowManager::hidesTheRootWindowBehindDesktopWindows(const QString &name)
 {
-    return name == QLatin1String("Mutter");
+    return name == QLatin1String("Mutter") || name == QLatin1String("KWin");
 }
 
 bool X11WindowManager::desktopWindowAbove(Display *display, unsigned long window, const QVector<unsigned long> &ownWindows)

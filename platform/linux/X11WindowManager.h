@@ -13,9 +13,11 @@ public:
     // Empty when no window manager announces itself.
     static QString name(Display *display);
 
-    // Mutter without GNOME Shell paints a background of its own below every
-    // window and ignores the root window's picture.
-    static bool paintsItsOwnBackground(const QString &name);
+    // Whether the root window's picture never shows through a desktop-type
+    // window: mutter paints a background of its own below every window and
+    // ignores it; KWin's compositor draws desktop-type windows opaque, so
+    // their transparent parts are black.
+    static bool hidesTheRootWindowBehindDesktopWindows(const QString &name);
 
     // Lets clicks on a window fall through the frame that the window manager
     // put around it to what lies beneath.

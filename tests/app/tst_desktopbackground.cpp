@@ -90,6 +90,11 @@ void tst_DesktopBackground::coversTheScreenBelowEveryWindow()
     program.start();
     const X11Desktop::WindowId background = waitForBackground();
     QVERIFY(background);
+    // Screen-sized by its geometry alone: desktops hide their panels on a
+    // monitor that shows a full-screen window (GNOME's top bar).
+    const QString state = X11Desktop::properties(background, "_NET_WM_STATE");
+    QVERIFY2(state.startsWith("_NET_WM_STATE"), qPrintable(state));
+    QVERIFY2(!state.contains("FULLSCREEN"), qPrintable(state));
 
     QProcess normalWindow;
     normalWindow.start("xclock", {"-geometry", "200x200+100+100"});

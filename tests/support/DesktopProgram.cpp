@@ -36,6 +36,7 @@ DesktopProgram DesktopProgram::inTemporaryDirectory(const QString &namePattern)
 DesktopProgram::DesktopProgram(DesktopProgram &&other)
     : ownDir(other.ownDir)
     , dir(other.dir)
+    , certificateDirectory(other.certificateDirectory)
     , processes(other.processes)
 {
     other.ownDir = nullptr;
@@ -72,12 +73,28 @@ QString DesktopProgram::programFile() const
     return dir + QStringLiteral("/zintello");
 }
 
+void DesktopProgram::useCertificateDirectory(const QString &directory)
+{
+    certificateDirectory = directory;
+}
+
 QProcess &DesktopProgram::start(const QStringList &arguments)
 {
     auto *process = new QProcess;
     process->setProcessEnvironment(OfflineNetwork::environment());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(programFile(), arguments);
+    if (certificateDirectory.isEmpty()) {
+        process->start(programFile(), arguments);
+    } else {
+        // unshare and the shell each run the next program in their own place,
+        // so the process is the program itself.
+        process->start(QStringLiteral("unshare"),
+                       QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                   QStringLiteral("sh"), QStringLiteral("-c"),
+                                   QStringLiteral("mount --bind \"$0\" /etc/ssl/certs && exec \"$@\""),
+                                   certificateDirectory, programFile()}
+                           + arguments);
+    }
     process->waitForStarted();
     processes.append(process);
     return *process;
