@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -20,6 +21,10 @@
 #include <QSpacerItem>
 
 #include <cmath>
+
+// An unreachable site is the offline user's normal day, not worth a line at
+// every start; QT_LOGGING_RULES="zintello.update.debug=true" shows it.
+Q_LOGGING_CATEGORY(updateCheckFailures, "zintello.update", QtInfoMsg)
 
 // Over https: whoever can write the manifest decides what the offer says and
 // where "Download..." leads.
@@ -149,7 +154,7 @@ void UpdateChecker::replyFinished(QNetworkReply *reply)
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError && error != QNetworkReply::OperationCanceledError
         && error < QNetworkReply::ContentAccessDenied) {
-        qDebug("Update check failed: %s", qPrintable(reply->errorString()));
+        qCDebug(updateCheckFailures, "Update check failed: %s", qPrintable(reply->errorString()));
         reply->deleteLater();
         return;
     }

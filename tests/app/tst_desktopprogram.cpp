@@ -59,7 +59,7 @@ void tst_DesktopProgram::firstStartShowsTrayIconOnlyAndSchedulesTheBalloon()
     DesktopProgram program;
     QElapsedTimer sinceStart;
     sinceStart.start();
-    program.start();
+    QProcess &firstStart = program.start({}, QProcess::MergedChannels);
     QVERIFY(DesktopProgram::waitForTrayIcon());
     QVERIFY(DesktopProgram::runningMarkerHeld());
     QVERIFY(!DesktopProgram::settingsWindowVisible());
@@ -67,6 +67,9 @@ void tst_DesktopProgram::firstStartShowsTrayIconOnlyAndSchedulesTheBalloon()
     QVERIFY(sinceStart.elapsed() >= 2000);
     QCOMPARE(DesktopProgram::setting(DesktopProgramSettings::firstStartKey).toString(), QString("false"));
     QCOMPARE(program.runToEnd({"/q"}), 0);
+    // Offline, as here, too: a start that went well has nothing to say.
+    QVERIFY(firstStart.waitForFinished(startTimeout));
+    QCOMPARE(firstStart.readAll(), QByteArray());
 
     program.start();
     QVERIFY(DesktopProgram::waitForTrayIcon());

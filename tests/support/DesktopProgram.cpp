@@ -78,11 +78,11 @@ void DesktopProgram::useCertificateDirectory(const QString &directory)
     certificateDirectory = directory;
 }
 
-QProcess &DesktopProgram::start(const QStringList &arguments)
+QProcess &DesktopProgram::start(const QStringList &arguments, QProcess::ProcessChannelMode output)
 {
     auto *process = new QProcess;
     process->setProcessEnvironment(OfflineNetwork::environment());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setProcessChannelMode(output);
     if (certificateDirectory.isEmpty()) {
         process->start(programFile(), arguments);
     } else {

@@ -31,7 +31,9 @@ public:
     void useCertificateDirectory(const QString &directory);
 
     // Starts the program in the background; the process is killed with the object.
-    QProcess &start(const QStringList &arguments = {});
+    // Its output goes to the test's own unless the test reads it.
+    QProcess &start(const QStringList &arguments = {},
+                    QProcess::ProcessChannelMode output = QProcess::ForwardedChannels);
     // Runs one more start to its end and gives its exit code (-2 on time-out).
     int runToEnd(const QStringList &arguments, int timeoutMs = 20000) const;
 

@@ -220,6 +220,9 @@ private slots:
 private:
     // Runs one check against the server's response and answers the box, if any.
     void check(const QString &answer);
+    // Offers the entry under the key "k" and answers "Remind me later"; true when
+    // it was shown in exactly one box.
+    bool offerOnce(const QByteArray &entry);
     void presetSettings(const QStringList &ignoredKeys, const QVariant &lastMessageAgo);
 
     ManifestServer server;
@@ -287,6 +290,13 @@ void tst_UpdateChecker::check(const QString &answer)
     shown = answerer.shown;
 }
 
+bool tst_UpdateChecker::offerOnce(const QByteArray &entry)
+{
+    server.setResponse(200, "{\"k\":" + entry + "}");
+    check(QStringLiteral("Remind me later"));
+    return !QTest::currentTestFailed() && shown.size() == 1;
+}
+
 void tst_UpdateChecker::presetSettings(const QStringList &ignoredKeys, const QVariant &lastMessageAgo)
 {
     QSettings settings;
@@ -299,6 +309,8 @@ void tst_UpdateChecker::presetSettings(const QStringList &ignoredKeys, const QVa
 
 void tst_UpdateChecker::noAnswerIsReportedAsAFailedCheck()
 {
+    // Told only to whoever asks for the checker's debug output.
+    QLoggingCategory::setFilterRules(QStringLiteral("zintello.update.debug=true"));
     // Nothing listens there: the connection is refused, as when offline.
     qputenv("https_proxy", OfflineNetwork::closedProxyUrl());
     {
@@ -307,6 +319,7 @@ void tst_UpdateChecker::noAnswerIsReportedAsAFailedCheck()
         QTRY_VERIFY_WITH_TIMEOUT(checker.findChildren<QNetworkReply *>().isEmpty(), 30000);
     }
     qputenv("https_proxy", server.proxyUrl());
+    QLoggingCategory::setFilterRules(QString());
     QCOMPARE(debugMessages.size(), 1);
     QVERIFY2(debugMessages.first().startsWith("Update check failed: "), qPrintable(debugMessages.first()));
 }
@@ -489,11 +502,7 @@ void tst_UpdateChecker::messageBoxShowsTheEntry()
     QFETCH(QString, info);
     QFETCH(QString, details);
 
-    server.setResponse(200, "{\"k\":" + entry + "}");
-    check(QStringLiteral("Remind me later"));
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(shown.size(), 1);
+    QVERIFY(offerOnce(entry));
     const ShownBox &box = shown.first();
 
     QCOMPARE(box.windowTitle, QString());
@@ -767,11 +776,7 @@ void tst_UpdateChecker::boxStaysWithinTheScreen()
     QFETCH(int, infoLength);  // -1: the default text, else at most this long
     QFETCH(int, notesLength); // at most this long
 
-    server.setResponse(200, "{\"k\":" + entry + "}");
-    check(QStringLiteral("Remind me later"));
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(shown.size(), 1);
+    QVERIFY(offerOnce(entry));
     const ShownBox &box = shown.first();
     if (titleLength < 0)
         QCOMPARE(box.text, defaultTitle);
