@@ -85,12 +85,25 @@ print("%(m)s end");
                                  " 'General']; print(d.readConfig('Image'));").strip()
 
     def screenshot(self):
-        path = os.path.join(self.scratch, "shot.png")
+        # Uncompressed: a PNG of the whole screen takes seconds on a loaded machine.
+        path = os.path.join(self.scratch, "shot.ppm")
         subprocess.run(["import", "-window", "root", path], env=self.host, check=True)
         return path
 
     def xdotool(self, *arguments):
         subprocess.run(["xdotool"] + list(arguments), env=self.host, check=True)
+
+    def screensaver_running(self):
+        return any(window["resourceClass"].lower().startswith("zintello.scr")
+                   or "ZINTELLO.scr" in run("ps", "-o", "args=", "-p", window["pid"])
+                   for window in self.windows())
+
+    def hand_on_mouse(self):
+        """What a user does before looking at the desktop or clicking on it: the
+        screensaver, which starts after a minute without input, ends."""
+        self.xdotool("mousemove", "640", "200")
+        if not wait_until(lambda: not self.screensaver_running(), timeout=20):
+            raise AssertionError("the screensaver does not end on input")
 
 
 class PlasmaTest(unittest.TestCase):
@@ -124,6 +137,9 @@ class PlasmaTest(unittest.TestCase):
 
     # The checks.
     def check_page_with_design_behind_it(self):
+        if KIND == "x11":
+            self.assertEqual(run("qdbus", "org.kde.KWin", "/Compositor", "org.kde.kwin.Compositing.active").strip(),
+                             "true", "KWin does not composite")
         self.assertTrue(wait_until(lambda: self.programs.shows_clock(self.session.screenshot())),
                         "the clock never showed")
         self.assertTrue(wait_until(lambda: self.shows_design_behind_page(self.session.screenshot()), timeout=20),
@@ -146,8 +162,9 @@ class PlasmaTest(unittest.TestCase):
             "the xterm is not above the page")
 
     def check_panel_visible(self):
-        panels = [window for window in self.session.windows() if window["resourceClass"] == "plasmashell"
-                  and window["dock"] == "true"]
+        # (plasmashell's class is its desktop file's name on Wayland)
+        panels = [window for window in self.session.windows()
+                  if window["resourceClass"] in ("plasmashell", "org.kde.plasmashell") and window["dock"] == "true"]
         self.assertTrue(panels, "plasmashell has no panel")
         shot = self.session.screenshot()
         colour = Session.mean_colour(shot, 640, 800 - PANEL_HEIGHT // 2, size=4)
@@ -177,6 +194,12 @@ class PlasmaTest(unittest.TestCase):
         items = run("qdbus", "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
                     "org.kde.StatusNotifierWatcher.RegisteredStatusNotifierItems").split()
         self.assertTrue(items, "no tray icon in Plasma's tray")
+        # The user works in another window: a click into the xterm, which a
+        # click on the desktop before left inactive.
+        x, y, width, height = self.session.windows_of(self.xterm)[0].rect
+        self.session.xdotool("mousemove", str(x + width // 2), str(y + height // 2), "click", "1")
+        self.assertTrue(wait_until(lambda: self.session.windows_of(self.xterm)[0]["active"] == "true", timeout=10),
+                        "the xterm does not become active")
         # What Plasma's tray does on a left click on the icon.
         service, path = items[-1].split("/", 1)
         run("qdbus", service, "/" + path, "org.kde.StatusNotifierItem.Activate", "0", "0")
@@ -214,12 +237,8 @@ class PlasmaTest(unittest.TestCase):
                         self.session.image_value())
 
     def check_screensaver_starts_after_idle_time(self):
-        def show_running():
-            return any(window["resourceClass"].lower().startswith("zintello.scr")
-                       or "ZINTELLO.scr" in run("ps", "-o", "args=", "-p", window["pid"])
-                       for window in self.session.windows())
-        self.assertFalse(show_running())
-        self.assertTrue(wait_until(show_running, timeout=100), "the screensaver never started")
+        self.assertFalse(self.session.screensaver_running())
+        self.assertTrue(wait_until(self.session.screensaver_running, timeout=100), "the screensaver never started")
 
     CHECKS = [
         ("the page (clock) with the design behind it", check_page_with_design_behind_it),
@@ -241,16 +260,16 @@ class PlasmaTest(unittest.TestCase):
         with open(os.path.join(config, "Zintello.conf"), "w") as file:
             file.write("[General]\nscreensaverMinutes=1\n")
         self.background = self.start(os.path.join(self.program_dir, "zintello"))
-        failed = []
         for name, check in self.CHECKS:
             started = time.monotonic()
             with self.subTest(name):
                 try:
+                    if check != PlasmaTest.check_screensaver_starts_after_idle_time:
+                        self.session.hand_on_mouse()
                     check(self)
                     self.times.append((name, "pass", time.monotonic() - started))
                 except Exception:
                     self.times.append((name, "FAIL", time.monotonic() - started))
-                    failed.append(name)
                     raise
 
 
