@@ -2,6 +2,7 @@
 run by tests/harness/plasma-session: one table of checks for each kind of
 session, in the order a user meets them, each timed."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -9,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wayland"))
-from waylandsession import CLOCK_AREA, DESIGN, Session, wait_until  # noqa: E402
+from waylandsession import DESIGN, Session, wait_until  # noqa: E402
 
 KIND = os.environ["XDG_SESSION_TYPE"]
 # The start page leaves its left half to what lies behind it.
@@ -119,6 +120,7 @@ class PlasmaTest(unittest.TestCase):
             if process.poll() is None:
                 process.kill()
             process.wait()
+        shutil.rmtree(self.session.scratch, ignore_errors=True)
         print(f"\nChecks on Plasma {KIND}:")
         for name, result, seconds in self.times:
             print(f"  {result:4}  {seconds:5.1f} s  {name}")
