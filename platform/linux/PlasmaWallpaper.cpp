@@ -1,9 +1,11 @@
 #include "PlasmaWallpaper.h"
 
 #include "GnomeBackground.h"
+#include "PlasmaWallpaperPackage.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
 #include <QUrl>
@@ -13,13 +15,17 @@ namespace {
 // Plasma keeps the image wallpaper's settings in this group of each desktop.
 const char imageGroup[] = "d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];";
 
+// The name under which keep() puts the image wallpaper's own value.
+const QString imageDetail = QStringLiteral("Image");
+
 } // namespace
 
 QString PlasmaWallpaper::current() const
 {
-    const QString uri = evaluate(QStringLiteral("var d = desktops()[0]; %1 print(d.readConfig('Image'));")
-                                     .arg(QLatin1String(imageGroup)));
-    return GnomeBackground::pathFromUri(uri.trimmed());
+    const QString value = imageValue();
+    const QString shown = value.isEmpty() ? PlasmaWallpaperPackage::defaultPackage()
+                                          : GnomeBackground::pathFromUri(value);
+    return PlasmaWallpaperPackage::picture(shown, QGuiApplication::primaryScreen()->geometry().size());
 }
 
 bool PlasmaWallpaper::set(const QString &path)
@@ -55,6 +61,31 @@ QString PlasmaWallpaper::scriptSetting(const QList<QPair<QRect, QString>> &scree
                           " var picture = pictures[[g.x, g.y, g.width, g.height].join(',')] || %2;"
                           " d.wallpaperPlugin = 'org.kde.image'; %3 d.writeConfig('Image', picture); });")
         .arg(pictures.join(QStringLiteral(", ")), uri(primary), QLatin1String(imageGroup));
+}
+
+KeptPicture PlasmaWallpaper::keep() const
+{
+    return {current(), {{imageDetail, imageValue()}}};
+}
+
+void PlasmaWallpaper::restore(const KeptPicture &kept)
+{
+    // Kept by an older version: the picture alone.
+    if (!kept.details.contains(imageDetail)) {
+        set(kept.path);
+        return;
+    }
+    // An empty value lets Plasma show its default again.
+    evaluate(QStringLiteral("desktops().forEach(function (d) { d.wallpaperPlugin = 'org.kde.image'; %1"
+                            " d.writeConfig('Image', %2); });")
+                 .arg(QLatin1String(imageGroup), GnomeBackground::quotedValue(kept.details.value(imageDetail))));
+}
+
+QString PlasmaWallpaper::imageValue() const
+{
+    return evaluate(QStringLiteral("var d = desktops()[0]; %1 print(d.readConfig('Image'));")
+                        .arg(QLatin1String(imageGroup)))
+        .trimmed();
 }
 
 QString PlasmaWallpaper::evaluate(const QString &script)

@@ -8,7 +8,8 @@
 // The wallpaper of KDE Plasma: the image wallpaper of every desktop containment,
 // read and written by a script that plasmashell runs for us over D-Bus
 // (org.kde.PlasmaShell.evaluateScript). Each desktop belongs to a screen: it
-// gets the picture of the screen that lies where its own does.
+// gets the picture of the screen that lies where its own does. current() is the
+// picture file shown, also of a wallpaper package or of Plasma's default.
 class PlasmaWallpaper : public DesktopWallpaper
 {
 public:
@@ -20,7 +21,15 @@ public:
     // screen's geometry), the primary picture where none lies where it does.
     static QString scriptSetting(const QList<QPair<QRect, QString>> &screens, const QString &primary);
 
+    // Plasma's own value is kept beside the picture it shows: a wallpaper
+    // package, or nothing at all for the desktop's default, comes back as such.
+    KeptPicture keep() const override;
+    void restore(const KeptPicture &kept) override;
+
 private:
+    // The image wallpaper's own value: a picture's or a package's URI, empty
+    // where the desktop shows its default.
+    QString imageValue() const;
     static QString evaluate(const QString &script);
 };
 

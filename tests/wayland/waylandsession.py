@@ -184,12 +184,23 @@ class Session:
         return self.mean_colour(os.path.join(self.program_dir, DESIGN), x, y, size=size,
                                 resize_to=output_size)
 
+    @staticmethod
+    def pixels(image, x, y, width, height):
+        """The 8-bit RGB values of an area of an image file, row by row."""
+        return subprocess.run(["convert", image, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                               "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+
     def shows_clock(self, shot):
         """Whether the start page's clock shows on a 1280x800 output: the
-        brightest cells of a grid over the clock are near white on the darker design."""
+        brightest cells of a grid over the clock are near white on the darker design.
+        (One look at the whole area: a look per cell took most of a minute on a loaded machine.)"""
         x, y, width, height = CLOCK_AREA
-        brightest = max(sum(self.mean_colour(shot, x + dx, y + dy, size=6))
-                        for dx in range(0, width, 20) for dy in range(0, height, 20))
+        values, cell = self.pixels(shot, x, y, width, height), 6
+
+        def brightness(left, top):
+            return sum(sum(values[3 * (row * width + left):3 * (row * width + left + cell)])
+                       for row in range(top, top + cell)) / (cell * cell)
+        brightest = max(brightness(left, top) for left in range(0, width, 20) for top in range(0, height, 20))
         return brightest >= 3 * 200
 
 
