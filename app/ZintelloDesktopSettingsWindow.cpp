@@ -6,6 +6,7 @@
 #include "ClockJumps.h"
 #include "DesignWallpaper.h"
 #include "DesktopIntegration.h"
+#include "PageConfinement.h"
 #include "ProgramLanguage.h"
 #include "SaveNetworkCookieJar.h"
 #include "ScreenBackgrounds.h"
@@ -13,6 +14,7 @@
 #include "SettingsStore.h"
 #include "WallpaperBackdrop.h"
 #include "UpdateChecker.h"
+#include "UserMessages.h"
 #include "ZintelloDesktopBackgroundWidget.h"
 
 #include <QAbstractButton>
@@ -43,6 +45,8 @@ ZintelloDesktopSettingsWindow::ZintelloDesktopSettingsWindow(QWidget *parent)
     , ui(new Ui_ZintelloDesktopSettingsWindow)
 {
     ui->setupUi(this);
+    PageConfinement::apply(ui->settings->page());
+    PageConfinement::apply(ui->aboutView->page());
     fitTextsToTheirControls();
     ui->settingsTab->setStyleSheet(QStringLiteral("background-color: rgb(237, 237, 237);"));
     ui->aboutView->page()->setLinkDelegationPolicy(QWebPage::DelegateExternalLinks);
@@ -61,7 +65,7 @@ ZintelloDesktopSettingsWindow::ZintelloDesktopSettingsWindow(QWidget *parent)
     // Cookies set after the last close of this window would be lost otherwise.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ZintelloDesktopSettingsWindow::saveCookies);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &ZintelloDesktopSettingsWindow::saveCookies);
-    connect(cookieJar, &SaveNetworkCookieJar::saveFailed, this, [this] { noteSave(false); });
+    connect(cookieJar, &SaveNetworkCookieJar::saveFailed, this, [this] { noteSave(false, SavedFile::Settings); });
 
     readSettings();
     createActions();
@@ -185,7 +189,7 @@ void ZintelloDesktopSettingsWindow::on_login_stateChanged(int state)
 {
     storeSetting(DesktopProgramSettings::loginKey, state);
     if (state != 0)
-        noteSave(DesktopIntegration::writeAutostartEntry(QCoreApplication::applicationFilePath()));
+        noteSave(DesktopIntegration::writeAutostartEntry(QCoreApplication::applicationFilePath()), SavedFile::Autostart);
     else
         DesktopIntegration::removeAutostartEntry();
 }
@@ -210,17 +214,16 @@ void ZintelloDesktopSettingsWindow::iconActivated(QSystemTrayIcon::ActivationRea
 
 void ZintelloDesktopSettingsWindow::showTrayMessage()
 {
-    trayIcon->showMessage(QStringLiteral("ZINTELLO"),
-                          tr("Click on the icon to open the settings and change the design or the language"),
-                          QSystemTrayIcon::NoIcon, 10000);
+    // Without a tray, a second start is the way to the settings.
+    messages->show(UserMessages::throughTray()
+                   ? tr("Click on the icon to open the settings and change the design or the language")
+                   : tr("Start ZINTELLO again from the applications menu to open the settings and change the design or the language"));
 }
 
 void ZintelloDesktopSettingsWindow::showNoBackgroundMessage()
 {
-    trayIcon->showMessage(QStringLiteral("ZINTELLO"),
-                          tr("This desktop cannot keep the live background below your windows, so it is not shown. "
-                             "The wallpaper, the settings and the screensaver work as usual."),
-                          QSystemTrayIcon::NoIcon, 10000);
+    messages->show(tr("This desktop cannot keep the live background below your windows, so it is not shown. "
+                      "The wallpaper, the settings and the screensaver work as usual."));
 }
 
 void ZintelloDesktopSettingsWindow::linkClicked(QUrl url)
@@ -271,6 +274,7 @@ void ZintelloDesktopSettingsWindow::createTrayIcon()
     trayIcon->setIcon(icon);
     setWindowIcon(icon);
     trayIcon->setToolTip(QStringLiteral("ZINTELLO"));
+    messages = new UserMessages(trayIcon, this);
 }
 
 void ZintelloDesktopSettingsWindow::checkFirstStart()
@@ -279,8 +283,10 @@ void ZintelloDesktopSettingsWindow::checkFirstStart()
         return;
     on_login_stateChanged(1);
     on_wallpaper_stateChanged(0);
-    QTimer::singleShot(2000, this, &ZintelloDesktopSettingsWindow::showTrayMessage);
-    storeSetting(DesktopProgramSettings::firstStartKey, false);
+    // Where the store cannot be written, every start is a first one: the user
+    // hears that the settings cannot be saved instead.
+    if (storeSetting(DesktopProgramSettings::firstStartKey, false))
+        QTimer::singleShot(2000, this, &ZintelloDesktopSettingsWindow::showTrayMessage);
 }
 
 void ZintelloDesktopSettingsWindow::createBackground()
@@ -378,7 +384,8 @@ void ZintelloDesktopSettingsWindow::showDesignWallpaper(const QString &number)
         return;
     const QString dir = programDir();
     noteSave(DesktopIntegration::setWallpaperPerScreen(
-        [&](const QSize &screenSize) { return DesignWallpaper::pathFor(dir, number, screenSize); }));
+        [&](const QSize &screenSize) { return DesignWallpaper::pathFor(dir, number, screenSize); }),
+             SavedFile::Wallpaper);
     paintWallpaperBehindBackgrounds();
     // The desktop-sized pictures made on the way are gone; the allocator would
     // keep their memory for the rest of the day.
@@ -397,26 +404,35 @@ void ZintelloDesktopSettingsWindow::paintWallpaperBehindBackgrounds()
 void ZintelloDesktopSettingsWindow::saveCookies()
 {
     if (cookieJar)
-        noteSave(cookieJar->saveCookies());
+        noteSave(cookieJar->saveCookies(), SavedFile::Settings);
 }
 
-void ZintelloDesktopSettingsWindow::storeSetting(const QString &key, const QVariant &value)
+bool ZintelloDesktopSettingsWindow::storeSetting(const QString &key, const QVariant &value)
 {
-    noteSave(SettingsStore::set(key, value));
+    const bool saved = SettingsStore::set(key, value);
+    noteSave(saved, SavedFile::Settings);
+    return saved;
 }
 
-void ZintelloDesktopSettingsWindow::noteSave(bool saved)
+void ZintelloDesktopSettingsWindow::noteSave(bool saved, SavedFile file)
 {
-    if (saved || saveFailureReported)
+    if (saved || reportedSaveFailures.contains(file))
         return;
-    saveFailureReported = true;
-    // Saves fail from the constructor on, before the tray icon is there.
-    QMetaObject::invokeMethod(this, &ZintelloDesktopSettingsWindow::showSaveFailure, Qt::QueuedConnection);
+    reportedSaveFailures.append(file);
+    // Saves fail from the constructor on, before the messages have their way out.
+    QMetaObject::invokeMethod(this, [this, file] { messages->show(saveFailureText(file), QSystemTrayIcon::Warning); },
+                              Qt::QueuedConnection);
 }
 
-void ZintelloDesktopSettingsWindow::showSaveFailure()
+QString ZintelloDesktopSettingsWindow::saveFailureText(SavedFile file) const
 {
-    trayIcon->showMessage(QStringLiteral("ZINTELLO"),
-                          tr("Your settings could not be saved (is the disk full?). ZINTELLO tries again at the next change."),
-                          QSystemTrayIcon::Warning, 10000);
+    switch (file) {
+    case SavedFile::Autostart:
+        return tr("The start at log-in could not be saved (is the disk full?). ZINTELLO tries again at the next change.");
+    case SavedFile::Wallpaper:
+        return tr("The design's wallpaper could not be saved (is the disk full?). ZINTELLO tries again at the next change.");
+    case SavedFile::Settings:
+        break;
+    }
+    return tr("Your settings could not be saved (is the disk full?). ZINTELLO tries again at the next change.");
 }

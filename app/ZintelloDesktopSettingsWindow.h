@@ -12,6 +12,7 @@ class SaveNetworkCookieJar;
 class QScreen;
 class ScreenBackgrounds;
 class ScreensaverIdleStart;
+class UserMessages;
 class ZintelloDesktopBackgroundWidget;
 class Ui_ZintelloDesktopSettingsWindow;
 
@@ -65,9 +66,11 @@ private:
     void paintWallpaperBehindBackgrounds();
     void saveCookies();
     void fitTextsToTheirControls();
-    void storeSetting(const QString &key, const QVariant &value);
-    void noteSave(bool saved);
-    void showSaveFailure();
+    // The files whose failed saves are told, each once a run.
+    enum class SavedFile { Settings, Autostart, Wallpaper };
+    bool storeSetting(const QString &key, const QVariant &value);
+    void noteSave(bool saved, SavedFile file);
+    QString saveFailureText(SavedFile file) const;
 
     // Both can go before the window does: the background is deleted when the
     // window manager closes it, so the window keeps guarded pointers.
@@ -78,9 +81,10 @@ private:
     QAction *quitAction;
     QSystemTrayIcon *trayIcon;
     QMenu *trayIconMenu;
+    UserMessages *messages;
     ScreensaverIdleStart *screensaverIdleStart = nullptr;
     Ui_ZintelloDesktopSettingsWindow *ui;
-    bool saveFailureReported = false;
+    QList<SavedFile> reportedSaveFailures;
     bool pagesRequested = false;
 };
 

@@ -41,6 +41,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     DesktopIntegration::useFailureSafeSettingsStore();
 
+    DesktopIntegration::prepareDesktopProgramStart();
     DesktopIntegration::prepareApplicationStart(QStringLiteral("ZINTELLO"));
     QtSingleApplication app(argc, argv, true);
     DesktopIntegration::applicationStarted();

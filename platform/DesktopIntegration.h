@@ -83,6 +83,14 @@ public:
     // background: below every other window, never taking focus.
     static void prepareDesktopWindow(QWidget *window);
 
+    // Calls `shown` in the context's thread once the program's tray icon, made
+    // visible, is shown by the tray; a message given to the icon earlier may go
+    // unseen.
+    static void whenTrayIconShown(QObject *context, const std::function<void()> &shown);
+    // Hands a message to the desktop's notification service, for desktops
+    // without a tray; where the session has none, nobody is told.
+    static void showNotification(const QString &title, const QString &text);
+
     // Raises a shown window above the others and gives it the keyboard focus,
     // also when the user's last input went to another program.
     static void bringToFront(QWidget *window);
@@ -98,6 +106,10 @@ public:
     // for the process, and turns a windowing system that cannot be reached into
     // one line on the error output and a failure status instead of Qt's abort.
     static void prepareApplicationStart(const QString &programName);
+    // Before prepareApplicationStart, for the program that shows the desktop
+    // windows: the windowing protocol through which the desktop keeps them
+    // below the other windows. Programs it starts make their own choice.
+    static void prepareDesktopProgramStart();
     // Right after the application object exists.
     static void applicationStarted();
     // For the program that shows web pages all day, before its first page: the
@@ -143,8 +155,9 @@ public:
     static bool sessionKeptAwake();
 
     // Shows a window inside an existing window of the windowing system, filling
-    // it; 0 stands for the screen's root window.
-    static void showInsideWindow(QWidget *window, qulonglong windowId);
+    // it; 0 stands for the screen's root window. The window closes when that one
+    // is destroyed; false, and nothing shown, when it does not exist.
+    static bool showInsideWindow(QWidget *window, qulonglong windowId);
 
 private:
     DesktopIntegration() = delete;

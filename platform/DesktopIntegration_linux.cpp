@@ -8,9 +8,14 @@
 #include "linux/DesktopFamily.h"
 #include "linux/DesktopLayerShellIntegration.h"
 #include "linux/DesktopLayerShellIntegrationPlugin.h"
+#include "linux/DesktopNotification.h"
+#include "linux/DesktopWindowProtocol.h"
 #include "linux/GnomeBackground.h"
+#include "linux/GnomeShellExtension.h"
 #include "linux/GsettingsWallpaper.h"
+#include "linux/HostWindowWatch.h"
 #include "linux/LayerSurfaces.h"
+#include "linux/OwnFile.h"
 #include "linux/OwnPictureStore.h"
 #include "linux/PcmanfmQtWallpaper.h"
 #include "linux/PlasmaWallpaper.h"
@@ -22,9 +27,11 @@
 #include "linux/SwayWallpaper.h"
 #include "linux/TerminationRequests.h"
 #include "linux/X11WindowManager.h"
+#include "linux/XEmbedTrayIcon.h"
 #include "linux/XfconfWallpaper.h"
 
 #include <QtPlatformHeaders/QXcbWindowFunctions>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +39,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -50,7 +58,21 @@
 
 void DesktopIntegration::useFailureSafeSettingsStore()
 {
-    QSettings::setDefaultFormat(SettingsFileFormat::format());
+    const QSettings::Format format = SettingsFileFormat::format();
+    QSettings::setDefaultFormat(format);
+    // Qt opens the store, its lock and the organisation's store beside it with
+    // a plain open(), which waits for a writer where a named pipe is. Such a
+    // store is looked for below that file instead, where nothing can be read or
+    // written: the program runs on its defaults and reports its failed saves.
+    const QString organisation = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                 + QLatin1Char('/') + QCoreApplication::organizationName();
+    const QString store = organisation + QLatin1Char('/') + QCoreApplication::applicationName() + QLatin1String(".conf");
+    for (const QString &path : {store, store + QLatin1String(".lock"), organisation + QLatin1String(".conf")}) {
+        if (OwnFile::isSpecial(path)) {
+            QSettings::setPath(format, QSettings::UserScope, path);
+            return;
+        }
+    }
 }
 
 QString DesktopIntegration::privateRuntimePath(const QString &name)
@@ -88,6 +110,33 @@ bool onWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
+
+DesktopFamily::Name desktopFamily()
+{
+    return DesktopFamily::of(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), qEnvironmentVariable("DESKTOP_SESSION"),
+                             qEnvironmentVariableIsSet("SWAYSOCK"));
+}
+
+QByteArray desktopWindowPlatform()
+{
+    return DesktopWindowProtocol::qtPlatformFor(desktopFamily(), qEnvironmentVariable("XDG_SESSION_TYPE"),
+                                                qEnvironmentVariable("WAYLAND_DISPLAY"),
+                                                qEnvironmentVariable("DISPLAY"));
+}
+
+bool platformChosenHere = false;
+
+// GNOME Shell passes clicks on an Xwayland window of the desktop type to it, not
+// to its own desktop beneath: the program's extension there mends that.
+void offerGnomeShellExtension()
+{
+    static bool offered = false;
+    if (offered || !QX11Info::isPlatformX11() || desktopWindowPlatform() != "xcb")
+        return;
+    offered = true;
+    // After the first page is under way: the shell's settings are read by tools.
+    QTimer::singleShot(0, [] { GnomeShellExtension::offer(QCoreApplication::applicationDirPath()); });
+}
 }
 
 void DesktopIntegration::holdRunningMarker(const QString &name)
@@ -120,9 +169,12 @@ void DesktopIntegration::prepareDesktopWindow(QWidget *window)
     window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     window->winId();
     QXcbWindowFunctions::setWmWindowType(window->windowHandle(), QXcbWindowFunctions::Desktop);
+    // By the role GNOME Shell's extension knows the program's desktop windows.
+    QXcbWindowFunctions::setWmWindowRole(window->windowHandle(), QByteArrayLiteral(ZINTELLO_DESKTOP_WINDOW_ROLE));
     if (QX11Info::isPlatformX11()) {
         new ClickThroughFrame(window->windowHandle());
         new AboveDesktopWindows(window->windowHandle());
+        offerGnomeShellExtension();
     }
     // Window managers do not make desktop-type windows full screen themselves.
     window->setGeometry(window->windowHandle()->screen()->geometry());
@@ -131,6 +183,16 @@ void DesktopIntegration::prepareDesktopWindow(QWidget *window)
 void DesktopIntegration::returnFreedMemory()
 {
     malloc_trim(0);
+}
+
+void DesktopIntegration::whenTrayIconShown(QObject *context, const std::function<void()> &shown)
+{
+    XEmbedTrayIcon::whenShown(context, shown);
+}
+
+void DesktopIntegration::showNotification(const QString &title, const QString &text)
+{
+    DesktopNotification::show(title, text);
 }
 
 void DesktopIntegration::bringToFront(QWidget *window)
@@ -143,8 +205,7 @@ namespace {
 // The desktop family of this session, from its standard variables.
 std::unique_ptr<DesktopWallpaper> wallpaperOfThisDesktop()
 {
-    switch (DesktopFamily::of(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-                              qEnvironmentVariable("DESKTOP_SESSION"), qEnvironmentVariableIsSet("SWAYSOCK"))) {
+    switch (desktopFamily()) {
     case DesktopFamily::Gnome:
         return std::make_unique<GsettingsWallpaper>(GsettingsWallpaper::gnome());
     case DesktopFamily::Cinnamon:
@@ -277,9 +338,21 @@ void DesktopIntegration::quietWebEngineMemory()
     QTimer::singleShot(0, [] { qunsetenv("Malloc"); });
 }
 
+void DesktopIntegration::prepareDesktopProgramStart()
+{
+    // QT_QPA_PLATFORM is Qt's own: a choice of the user's stays.
+    const QByteArray platform = desktopWindowPlatform();
+    if (platform.isEmpty() || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    qputenv("QT_QPA_PLATFORM", platform);
+    platformChosenHere = true;
+}
+
 void DesktopIntegration::applicationStarted()
 {
     WindowingSystemStart::succeeded();
+    if (platformChosenHere)
+        qunsetenv("QT_QPA_PLATFORM");
 }
 
 bool DesktopIntegration::keepsDesktopWindowBelow()
@@ -355,10 +428,14 @@ QSize windowSize(xcb_window_t window)
 }
 }
 
-void DesktopIntegration::showInsideWindow(QWidget *window, qulonglong windowId)
+bool DesktopIntegration::showInsideWindow(QWidget *window, qulonglong windowId)
 {
     if (!QX11Info::isPlatformX11())
-        return;
+        return true;
+    // Asked before Qt reparents into it: Qt takes any id for a window, and the
+    // page would be shown nowhere. The root window never goes.
+    if (windowId && !HostWindowWatch::start(window, windowId))
+        return false;
     const WId host = windowId ? WId(windowId) : WId(QX11Info::appRootWindow());
     // Qt does not ask the server for a foreign window's size.
     const QSize size = windowSize(xcb_window_t(host));
@@ -367,4 +444,5 @@ void DesktopIntegration::showInsideWindow(QWidget *window, qulonglong windowId)
     window->windowHandle()->setParent(QWindow::fromWinId(host));
     window->setGeometry(QRect(QPoint(0, 0), size));
     window->show();
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 // The Windows side: a thin translation from Qt's strings to the Win32 calls.
@@ -88,6 +89,17 @@ void DesktopIntegration::prepareDesktopWindow(QWidget *)
     // The window's own flags keep it below the others on Windows.
 }
 
+void DesktopIntegration::whenTrayIconShown(QObject *context, const std::function<void()> &shown)
+{
+    // The notification area shows an icon as soon as it is added.
+    QTimer::singleShot(0, context, shown);
+}
+
+void DesktopIntegration::showNotification(const QString &, const QString &)
+{
+    // Windows always has its notification area, which the tray icon's messages reach.
+}
+
 void DesktopIntegration::bringToFront(QWidget *window)
 {
     window->raise();
@@ -113,6 +125,10 @@ void DesktopIntegration::prepareApplicationStart(const QString &programName)
 void DesktopIntegration::quietWebEngineMemory()
 {
     // The engine's usual allocator stays on Windows.
+}
+
+void DesktopIntegration::prepareDesktopProgramStart()
+{
 }
 
 void DesktopIntegration::applicationStarted()
@@ -160,6 +176,7 @@ bool DesktopIntegration::sessionKeptAwake()
     return false;
 }
 
-void DesktopIntegration::showInsideWindow(QWidget *, qulonglong)
+bool DesktopIntegration::showInsideWindow(QWidget *, qulonglong)
 {
+    return true;
 }

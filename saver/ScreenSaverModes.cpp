@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QWebView>
 
+#include <cstdio>
+
 namespace {
 void quitWhenDestroyed(QWidget *window, const ScreenSaverModes::Quit &quit)
 {
@@ -80,18 +82,20 @@ void ScreenSaverModes::show(const Quit &quit, ZintelloDesktopBackgroundWidget *p
     pageWindow->activateWindow();
 }
 
-void ScreenSaverModes::showInWindow(ZintelloDesktopBackgroundWidget *pageWindow, qulonglong windowId)
+bool ScreenSaverModes::showInWindow(ZintelloDesktopBackgroundWidget *pageWindow, qulonglong windowId)
 {
     DesktopIntegration::quitApplicationWhenTheSessionEnds();
     pageWindow->setFocusPolicy(Qt::NoFocus);
     pageWindow->webView->setFocusPolicy(Qt::NoFocus);
     pageWindow->webView->setContextMenuPolicy(Qt::NoContextMenu);
     pageWindow->webView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    DesktopIntegration::showInsideWindow(pageWindow, windowId);
+    if (!DesktopIntegration::showInsideWindow(pageWindow, windowId))
+        return false;
     // The page is laid out for a screen: a preview shows it as a whole, smaller.
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
     if (pageWindow->width() > 0 && pageWindow->width() < screenWidth)
         pageWindow->webView->setZoomFactor(qreal(pageWindow->width()) / screenWidth);
+    return true;
 }
 
 ZintelloSaverSettings *ScreenSaverModes::configure(const Quit &quit)
@@ -107,4 +111,9 @@ void ScreenSaverModes::reportRejectedCommandLine(const QStringList &arguments)
 {
     QMessageBox::critical(nullptr, QCoreApplication::translate("ScreenSaverModes", "ScreenSaver error"),
                           SaverCommandLine::rejectionMessage(arguments), QMessageBox::Ok);
+}
+
+void ScreenSaverModes::reportMissingWindow(qulonglong windowId)
+{
+    std::fprintf(stderr, "ZINTELLO.scr: cannot show: there is no window 0x%llx\n", windowId);
 }

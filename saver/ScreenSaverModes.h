@@ -29,14 +29,18 @@ public:
 
     // Inside a locker's window (XScreenSaver, xsecurelock): the page fills that
     // window, drawn smaller in a small one, and handles no input, since the locker
-    // owns the keyboard and the pointer. The locker ends the show with SIGTERM.
-    static void showInWindow(ZintelloDesktopBackgroundWidget *pageWindow, qulonglong windowId);
+    // owns the keyboard and the pointer. The locker ends the show with SIGTERM,
+    // or by destroying its window, which closes the page window. False, and
+    // nothing shown, when there is no such window.
+    static bool showInWindow(ZintelloDesktopBackgroundWidget *pageWindow, qulonglong windowId);
 
     // Configure mode: opens the settings dialog, not modal.
     static ZintelloSaverSettings *configure(const Quit &quit);
 
     // The error box for a command line that is not accepted; returns when it is closed.
     static void reportRejectedCommandLine(const QStringList &arguments);
+    // One line on the error output: the window to show in does not exist.
+    static void reportMissingWindow(qulonglong windowId);
 
 private:
     // A black window over the screen, ending the show on input as the page does.

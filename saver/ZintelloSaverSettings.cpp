@@ -1,6 +1,7 @@
 #include "ZintelloSaverSettings.h"
 #include "ui_ZintelloSaverSettings.h"
 
+#include "PageConfinement.h"
 #include "SaveNetworkCookieJar.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ ZintelloSaverSettings::ZintelloSaverSettings(QWidget *parent)
     , ui(new Ui::ZintelloSaverSettings)
 {
     ui->setupUi(this);
+    PageConfinement::apply(ui->settings->page());
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/html/settings.html");
     cookieJar = new SaveNetworkCookieJar(this, SaveNetworkCookieJar::ScreenSaverProgram);
     ui->settings->page()->networkAccessManager()->setCookieJar(cookieJar);

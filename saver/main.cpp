@@ -52,7 +52,10 @@ int main(int argc, char **argv)
         ScreenSaverModes::show(quit, pageWindow);
         break;
     case SaverCommandLine::InWindow:
-        ScreenSaverModes::showInWindow(pageWindow, commandLine.windowId());
+        if (!ScreenSaverModes::showInWindow(pageWindow, commandLine.windowId())) {
+            ScreenSaverModes::reportMissingWindow(commandLine.windowId());
+            return 1;
+        }
         break;
     case SaverCommandLine::Configure:
         ScreenSaverModes::configure(quit);

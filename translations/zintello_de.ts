@@ -104,6 +104,18 @@
         <source>Your settings could not be saved (is the disk full?). ZINTELLO tries again at the next change.</source>
         <translation>Ihre Einstellungen konnten nicht gespeichert werden (ist der Datenträger voll?). ZINTELLO versucht es bei der nächsten Änderung erneut.</translation>
     </message>
+    <message>
+        <source>Start ZINTELLO again from the applications menu to open the settings and change the design or the language</source>
+        <translation>Starten Sie ZINTELLO erneut aus dem Anwendungsmenü, um die Einstellungen zu öffnen und Design oder Sprache zu ändern</translation>
+    </message>
+    <message>
+        <source>The start at log-in could not be saved (is the disk full?). ZINTELLO tries again at the next change.</source>
+        <translation>Der Start bei der Anmeldung konnte nicht gespeichert werden (ist der Datenträger voll?). ZINTELLO versucht es bei der nächsten Änderung erneut.</translation>
+    </message>
+    <message>
+        <source>The design&apos;s wallpaper could not be saved (is the disk full?). ZINTELLO tries again at the next change.</source>
+        <translation>Das Hintergrundbild des Designs konnte nicht gespeichert werden (ist der Datenträger voll?). ZINTELLO versucht es bei der nächsten Änderung erneut.</translation>
+    </message>
 </context>
 <context>
     <name>ZintelloSaverSettings</name>

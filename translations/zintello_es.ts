@@ -104,6 +104,18 @@
         <source>Your settings could not be saved (is the disk full?). ZINTELLO tries again at the next change.</source>
         <translation>No se pudieron guardar sus ajustes (¿está lleno el disco?). ZINTELLO lo intentará de nuevo en el próximo cambio.</translation>
     </message>
+    <message>
+        <source>Start ZINTELLO again from the applications menu to open the settings and change the design or the language</source>
+        <translation>Inicie ZINTELLO de nuevo desde el menú de aplicaciones para abrir los ajustes y cambiar el diseño o el idioma</translation>
+    </message>
+    <message>
+        <source>The start at log-in could not be saved (is the disk full?). ZINTELLO tries again at the next change.</source>
+        <translation>El arranque al iniciar sesión no se pudo guardar (¿está lleno el disco?). ZINTELLO lo intentará de nuevo en el próximo cambio.</translation>
+    </message>
+    <message>
+        <source>The design&apos;s wallpaper could not be saved (is the disk full?). ZINTELLO tries again at the next change.</source>
+        <translation>El fondo de escritorio del diseño no se pudo guardar (¿está lleno el disco?). ZINTELLO lo intentará de nuevo en el próximo cambio.</translation>
+    </message>
 </context>
 <context>
     <name>ZintelloSaverSettings</name>

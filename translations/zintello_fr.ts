@@ -104,6 +104,18 @@
         <source>Your settings could not be saved (is the disk full?). ZINTELLO tries again at the next change.</source>
         <translation>Vos réglages n’ont pas pu être enregistrés (le disque est-il plein ?). ZINTELLO réessaiera au prochain changement.</translation>
     </message>
+    <message>
+        <source>Start ZINTELLO again from the applications menu to open the settings and change the design or the language</source>
+        <translation>Lancez ZINTELLO à nouveau depuis le menu des applications pour ouvrir les réglages et changer le design ou la langue</translation>
+    </message>
+    <message>
+        <source>The start at log-in could not be saved (is the disk full?). ZINTELLO tries again at the next change.</source>
+        <translation>Le lancement à l’ouverture de session n’a pas pu être enregistré (le disque est-il plein ?). ZINTELLO réessaiera au prochain changement.</translation>
+    </message>
+    <message>
+        <source>The design&apos;s wallpaper could not be saved (is the disk full?). ZINTELLO tries again at the next change.</source>
+        <translation>Le fond d’écran du design n’a pas pu être enregistré (le disque est-il plein ?). ZINTELLO réessaiera au prochain changement.</translation>
+    </message>
 </context>
 <context>
     <name>ZintelloSaverSettings</name>

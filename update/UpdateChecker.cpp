@@ -2,20 +2,34 @@
 
 #include "BoundedInflate.h"
 #include "JsonCodec.h"
+#include "OfferText.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
 #include <QSettings>
+#include <QScreen>
 #include <QSpacerItem>
 
-const QString UpdateChecker::manifestUrl = QStringLiteral("http://www.morvaleen.de/update.json");
-const QString UpdateChecker::productSiteUrl = QStringLiteral("http://zintello.morvaleen.de/");
+#include <cmath>
+
+// An unreachable site is the offline user's normal day, not worth a line at
+// every start; QT_LOGGING_RULES="zintello.update.debug=true" shows it.
+Q_LOGGING_CATEGORY(updateCheckFailures, "zintello.update", QtInfoMsg)
+
+// Over https: whoever can write the manifest decides what the offer says and
+// where "Download..." leads.
+const QString UpdateChecker::manifestUrl = QStringLiteral("https://www.morvaleen.de/update.json");
+const QString UpdateChecker::productSiteUrl = QStringLiteral("https://zintello.morvaleen.de/");
 
 namespace {
 
@@ -33,6 +47,22 @@ QString manifestText(const QByteArray &body)
     return text;
 }
 
+// The box's labels take rich text by default, and the informative label is
+// made by the first informative text: made with text that has no markup, it
+// is switched to plain text before the manifest's text reaches it. A rich text
+// could name files to load (images, style sheets) and links to open.
+void setPlainTexts(QMessageBox &box, const QString &text, const QString &informativeText)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    if (informativeText.isEmpty())
+        return;
+    box.setInformativeText(QStringLiteral(" "));
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+    box.setInformativeText(informativeText);
+}
+
 } // namespace
 
 UpdateChecker::UpdateChecker(QObject *parent)
@@ -45,23 +75,46 @@ UpdateChecker::UpdateChecker(QObject *parent)
 QString UpdateChecker::selectUpdate(const QVariantMap &manifest, const QStringList &ignoredKeys,
                                     const QDateTime &lastUpdateMessage, const QDateTime &now)
 {
+    QStringList storedIgnoredKeys;
+    for (const QString &key : ignoredKeys)
+        storedIgnoredKeys.append(storedKey(key));
     QStringList keys;
     for (const QString &key : manifest.keys()) {
-        if (!ignoredKeys.contains(key))
+        if (!storedIgnoredKeys.contains(storedKey(key)))
             keys.append(key);
     }
     if (keys.isEmpty())
         return QString();
 
     const QString key = keys.last();
-    const float version = manifest.value(key).toMap().value(QStringLiteral("Version")).toFloat();
-    // Written as "not above" so that a version such as "nan" is not offered.
-    if (!(version > versionThreshold))
+    if (!isNewer(manifest.value(key).toMap().value(QStringLiteral("Version"))))
         return QString();
 
-    if (lastUpdateMessage.isValid() && lastUpdateMessage.secsTo(now) <= quietSeconds)
+    if (lastUpdateMessage.isValid() && qMin(lastUpdateMessage, now).secsTo(now) <= quietSeconds)
         return QString();
     return key;
+}
+
+bool UpdateChecker::isNewer(const QVariant &version)
+{
+    const float number = version.toFloat();
+    // "inf", or a number too large for a float, would be newer than any version.
+    // A "nan" is not above the threshold either.
+    return std::isfinite(number) && number > versionThreshold;
+}
+
+QString UpdateChecker::storedKey(const QString &key)
+{
+    return key.left(maxStoredKeyLength);
+}
+
+QStringList UpdateChecker::ignoredKeysAfter(const QStringList &ignoredKeys, const QString &key)
+{
+    QStringList kept;
+    for (const QString &ignored : ignoredKeys.mid(qMax(0, ignoredKeys.size() + 1 - maxIgnoredKeys)))
+        kept.append(storedKey(ignored));
+    kept.append(storedKey(key));
+    return kept;
 }
 
 QUrl UpdateChecker::downloadUrl(const QVariantMap &entry)
@@ -101,7 +154,7 @@ void UpdateChecker::replyFinished(QNetworkReply *reply)
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError && error != QNetworkReply::OperationCanceledError
         && error < QNetworkReply::ContentAccessDenied) {
-        qDebug("Update check failed: %s", qPrintable(reply->errorString()));
+        qCDebug(updateCheckFailures, "Update check failed: %s", qPrintable(reply->errorString()));
         reply->deleteLater();
         return;
     }
@@ -133,18 +186,20 @@ void UpdateChecker::replyFinished(QNetworkReply *reply)
     if (answer) {
         settings.setValue(lastUpdateMessageKey, QDateTime::currentDateTime());
     } else {
-        QStringList ignoredKeys = settings.value(ignoredKeysKey).toStringList();
-        ignoredKeys.append(key);
-        settings.setValue(ignoredKeysKey, ignoredKeys);
+        settings.setValue(ignoredKeysKey, ignoredKeysAfter(settings.value(ignoredKeysKey).toStringList(), key));
     }
 }
 
 QString UpdateChecker::selectUpdate(const QVariantMap &manifest) const
 {
     QSettings settings;
-    return selectUpdate(manifest, settings.value(ignoredKeysKey).toStringList(),
-                        settings.value(lastUpdateMessageKey).toDateTime(),
-                        QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime lastUpdateMessage = settings.value(lastUpdateMessageKey).toDateTime();
+    // A clock set back, or a store written by someone else, must not keep the
+    // checker quiet for longer than from now on.
+    if (lastUpdateMessage.isValid() && lastUpdateMessage > now)
+        settings.setValue(lastUpdateMessageKey, now);
+    return selectUpdate(manifest, settings.value(ignoredKeysKey).toStringList(), lastUpdateMessage, now);
 }
 
 bool UpdateChecker::showUpdateMessage(const QVariantMap &entry)
@@ -165,9 +220,13 @@ bool UpdateChecker::showUpdateMessage(const QVariantMap &entry)
     box.setDefaultButton(downloadButton);
     box.setEscapeButton(remindButton);
 
-    box.setText(title);
-    box.setInformativeText(info);
-    box.setDetailedText(notes);
+    // The informative text takes at most half of the screen's height.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int screenLines = screen ? screen->availableGeometry().height() / (2 * QFontMetrics(box.font()).lineSpacing())
+                                   : maxInfoLines;
+    setPlainTexts(box, OfferText::cut(title, maxTitleCharacters, maxTitleLines, charactersPerLine),
+                  OfferText::cut(info, maxInfoCharacters, qBound(1, screenLines, maxInfoLines), charactersPerLine));
+    box.setDetailedText(OfferText::cut(notes, maxNotesCharacters, maxNotesLines, maxNotesCharacters));
     box.setIcon(QMessageBox::Information);
 
     // The box rebuilds its layout whenever its texts or icon change, so the

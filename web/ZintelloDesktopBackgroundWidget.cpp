@@ -1,5 +1,6 @@
 #include "ZintelloDesktopBackgroundWidget.h"
 
+#include "PageConfinement.h"
 #include "SaveNetworkCookieJar.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ ZintelloDesktopBackgroundWidget::ZintelloDesktopBackgroundWidget(QNetworkCookieJ
 {
     keepNoEngineCaches();
     fillWithView();
+    PageConfinement::apply(webView->page());
 
     QPalette palette = webView->palette();
     palette.setBrush(QPalette::All, QPalette::Base, QBrush(Qt::transparent, Qt::SolidPattern));
@@ -38,6 +40,7 @@ ZintelloDesktopBackgroundWidget::ZintelloDesktopBackgroundWidget(QWidget *parent
     keepNoEngineCaches();
     webView->setAttribute(Qt::WA_MouseTracking, false);
     fillWithView();
+    PageConfinement::apply(webView->page());
     webView->page()->networkAccessManager()->setCookieJar(
                 new SaveNetworkCookieJar(this, SaveNetworkCookieJar::ScreenSaverProgram));
     loadStartPage();

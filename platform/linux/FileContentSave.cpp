@@ -1,5 +1,7 @@
 #include "FileContentSave.h"
 
+#include "OwnFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +9,11 @@
 
 bool FileContentSave::replace(const QString &path, const QByteArray &content)
 {
+    // The save would put a file in the place of a named pipe or a device.
+    if (OwnFile::isSpecial(path))
+        return false;
     QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.size() == content.size()
+    if (OwnFile::openForReading(current) && current.size() == content.size()
         && current.readAll() == content)
         return true;
     current.close();

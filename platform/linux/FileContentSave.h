@@ -6,7 +6,8 @@
 
 // Replaces a file's content as a whole, and only when it differs: every write and
 // the final flush are checked, and a save that fails (a full disk) is cancelled,
-// so the previous file stays as it was.
+// so the previous file stays as it was. A named pipe or a device in the file's
+// place is left alone: the save fails.
 class FileContentSave
 {
 public:

@@ -1,5 +1,6 @@
 #include "GnomeBackground.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -27,6 +28,25 @@ QString GnomeBackground::quotedValue(const QString &text)
         quoted += c;
     }
     return quoted + QLatin1Char('\'');
+}
+
+QString GnomeBackground::quotedList(const QStringList &texts)
+{
+    QStringList quoted;
+    for (const QString &text : texts)
+        quoted.append(quotedValue(text));
+    return QLatin1Char('[') + quoted.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+QStringList GnomeBackground::unquotedList(const QString &value)
+{
+    // gsettings quotes a string that holds a single quote with double quotes.
+    static const QRegularExpression element(QStringLiteral(R"('(?:[^'\\]|\\.)*'|"(?:[^"\\]|\\.)*")"));
+    QStringList texts;
+    QRegularExpressionMatchIterator elements = element.globalMatch(value);
+    while (elements.hasNext())
+        texts.append(unquotedValue(elements.next().captured()));
+    return texts;
 }
 
 QString GnomeBackground::unquotedValue(const QString &value)

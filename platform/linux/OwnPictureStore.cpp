@@ -1,6 +1,7 @@
 #include "OwnPictureStore.h"
 
 #include "FileContentSave.h"
+#include "OwnFile.h"
 #include "SettingsFileFormat.h"
 
 #include <QBuffer>
@@ -40,6 +41,9 @@ bool OwnPictureStore::saveCopy(const QImage &picture)
 
 void OwnPictureStore::save(const KeptPicture &kept)
 {
+    // Qt's settings would wait in open() for a named pipe there.
+    if (OwnFile::isSpecial(storePath()))
+        return;
     QDir().mkpath(dataDirectory());
     // Saved as the settings store is: a failed save leaves the previous file whole.
     QSettings store(storePath(), SettingsFileFormat::format());
@@ -53,6 +57,8 @@ void OwnPictureStore::save(const KeptPicture &kept)
 
 KeptPicture OwnPictureStore::load()
 {
+    if (OwnFile::isSpecial(storePath()))
+        return {};
     const QSettings store(storePath(), SettingsFileFormat::format());
     KeptPicture kept{store.value(QStringLiteral("path")).toString(), {}};
     const QVariantMap details = store.value(QStringLiteral("details")).toMap();

@@ -1,10 +1,12 @@
 #include "RootWindowBackground.h"
 
+#include "OwnFile.h"
 #include "OwnPictureStore.h"
 #include "RootWindowWallpaper.h"
 #include "WallpaperRecord.h"
 
 #include <QGuiApplication>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
@@ -88,8 +90,10 @@ QImage RootWindowBackground::picture(const QRect &screen) const
 
 KeptPicture RootWindowBackground::keep() const
 {
+    // The record may name the own picture's copy, which is the program's file.
     const QString recorded = current();
-    if (!recorded.isEmpty() && QImageReader(recorded).canRead())
+    QFile file(recorded);
+    if (OwnFile::openForReading(file) && QImageReader(&file).canRead())
         return {recorded, {}};
     if (!QX11Info::isPlatformX11())
         return {};

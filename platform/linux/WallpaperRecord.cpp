@@ -1,6 +1,7 @@
 #include "WallpaperRecord.h"
 
 #include "FileContentSave.h"
+#include "OwnFile.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -14,7 +15,7 @@ QString WallpaperRecord::filePath()
 QString WallpaperRecord::read()
 {
     QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OwnFile::openForReading(file))
         return QString();
     QString path = QString::fromUtf8(file.readAll());
     if (path.endsWith(QLatin1Char('\n')))

@@ -5,8 +5,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTime>
 #include <QWebFrame>
@@ -73,9 +73,12 @@ void tst_ClockAfterWakeUp::cleanupTestCase()
 
 void tst_ClockAfterWakeUp::moveWallClock(const QString &offset)
 {
-    QFile file(qEnvironmentVariable("FAKETIME_TIMESTAMP_FILE"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // Whole or not at all: libfaketime reads the file at every clock call, and
+    // 0.9.10+2024 ends the process when it finds it empty.
+    QSaveFile file(qEnvironmentVariable("FAKETIME_TIMESTAMP_FILE"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(offset.toLatin1() + '\n');
+    QVERIFY(file.commit());
 }
 
 QString tst_ClockAfterWakeUp::shownTime() const

@@ -5,7 +5,12 @@
 #include "X11Desktop.h"
 #include "ZintelloVersion.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QImage>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The desktop program as a user meets it: real processes in a real X session with
 // a window manager and a tray.
@@ -26,9 +31,15 @@ private slots:
     void trayIconClicks();
     void trayMenuQuitEndsTheProgram();
     void settingsWindowSizeAndClose();
+    void namedPipeInPlaceOfAnOwnFile_data();
+    void namedPipeInPlaceOfAnOwnFile();
+    void messagesWithoutATrayAreNotifications_data();
+    void messagesWithoutATrayAreNotifications();
 
 private:
     static QList<X11Desktop::WindowId> balloons();
+    static QString configFile(const QString &name);
+    static QString ownPictureFile(const QString &name);
 };
 
 namespace {
@@ -59,7 +70,7 @@ void tst_DesktopProgram::firstStartShowsTrayIconOnlyAndSchedulesTheBalloon()
     DesktopProgram program;
     QElapsedTimer sinceStart;
     sinceStart.start();
-    program.start();
+    QProcess &firstStart = program.start({}, QProcess::MergedChannels);
     QVERIFY(DesktopProgram::waitForTrayIcon());
     QVERIFY(DesktopProgram::runningMarkerHeld());
     QVERIFY(!DesktopProgram::settingsWindowVisible());
@@ -67,6 +78,9 @@ void tst_DesktopProgram::firstStartShowsTrayIconOnlyAndSchedulesTheBalloon()
     QVERIFY(sinceStart.elapsed() >= 2000);
     QCOMPARE(DesktopProgram::setting(DesktopProgramSettings::firstStartKey).toString(), QString("false"));
     QCOMPARE(program.runToEnd({"/q"}), 0);
+    // Offline, as here, too: a start that went well has nothing to say.
+    QVERIFY(firstStart.waitForFinished(startTimeout));
+    QCOMPARE(firstStart.readAll(), QByteArray());
 
     program.start();
     QVERIFY(DesktopProgram::waitForTrayIcon());
@@ -277,6 +291,112 @@ void tst_DesktopProgram::settingsWindowSizeAndClose()
     QCOMPARE(running.state(), QProcess::Running);
     QVERIFY(X11Desktop::trayIcon(QStringLiteral("Zintello")) != 0);
     QCOMPARE(program.runToEnd({"/q"}), 0);
+}
+
+QString tst_DesktopProgram::configFile(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + name;
+}
+
+QString tst_DesktopProgram::ownPictureFile(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Morvaleen/Zintello/") + name;
+}
+
+void tst_DesktopProgram::namedPipeInPlaceOfAnOwnFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("autostart entry") << configFile("autostart/zintello.desktop");
+    QTest::newRow("settings store") << DesktopProgram::settingsFile();
+    QTest::newRow("settings store's lock") << DesktopProgram::settingsFile() + ".lock";
+    QTest::newRow("wallpaper record") << configFile("Morvaleen/desktop-wallpaper");
+    QTest::newRow("own picture's copy") << ownPictureFile("own-desktop-picture.png");
+    QTest::newRow("own picture's details") << ownPictureFile("own-desktop-picture.ini");
+}
+
+void tst_DesktopProgram::namedPipeInPlaceOfAnOwnFile()
+{
+    QFETCH(QString, path);
+    // A first start, whose wallpaper record names the own picture's copy: the
+    // start reads or writes each of these files.
+    const QString copy = ownPictureFile("own-desktop-picture.png");
+    const QString record = configFile("Morvaleen/desktop-wallpaper");
+    for (const QString &file : {configFile("autostart/zintello.desktop"), record, copy,
+                                ownPictureFile("own-desktop-picture.ini")})
+        QFile::remove(file);
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()) && QDir().mkpath(QFileInfo(record).path()));
+    QImage picture(64, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(copy));
+    QFile recordFile(record);
+    QVERIFY(recordFile.open(QIODevice::WriteOnly) && recordFile.write(QFile::encodeName(copy) + '\n') > 0);
+    recordFile.close();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile::remove(path);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto removePipe = qScopeGuard([&] { QFile::remove(path); });
+
+    DesktopProgram program;
+    QProcess &running = program.start();
+    QVERIFY(DesktopProgram::waitForTrayIcon());
+    QCOMPARE(program.runToEnd({"--quit"}), 0);
+    QVERIFY(running.waitForFinished(1000));
+    QCOMPARE(running.exitCode(), 0);
+    // Left as it was, not replaced by a file.
+    struct stat status;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+}
+
+void tst_DesktopProgram::messagesWithoutATrayAreNotifications_data()
+{
+    QTest::addColumn<bool>("storeWritable");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("first start") << true << "Start ZINTELLO again from the applications menu to open the settings";
+    QTest::newRow("failed save") << false << "Your settings could not be saved";
+}
+
+void tst_DesktopProgram::messagesWithoutATrayAreNotifications()
+{
+    QFETCH(bool, storeWritable);
+    QFETCH(QString, message);
+    if (!QDBusConnection::sessionBus().isConnected())
+        QSKIP("needs a session bus of its own (dbus-run-session) and no tray");
+    // A real notification service, and a monitor of what reaches it.
+    QProcess service;
+    service.start(QStringLiteral("dunst"), QStringList());
+    QVERIFY(TestEnvironment::waitFor([] {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications"));
+    }));
+    QProcess monitor;
+    monitor.start(QStringLiteral("dbus-monitor"),
+                  {"--session", "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"});
+    QVERIFY(monitor.waitForStarted());
+    // A file where the store's directory belongs: nothing can be stored below it.
+    const QString storeDirectory = QFileInfo(DesktopProgram::settingsFile()).path();
+    QDir(storeDirectory).removeRecursively();
+    QFile::remove(storeDirectory);
+    if (!storeWritable) {
+        QFile blocker(storeDirectory);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const auto removeBlocker = qScopeGuard([&] { QFile::remove(storeDirectory); });
+
+    DesktopProgram program;
+    program.start();
+    QByteArray told;
+    QVERIFY(TestEnvironment::waitFor([&] {
+        monitor.waitForReadyRead(100);
+        told += monitor.readAllStandardOutput();
+        return told.contains(message.toUtf8());
+    }, startTimeout));
+    QVERIFY(told.contains("string \"ZINTELLO\""));
+    QCOMPARE(program.runToEnd({"/q"}), 0);
+    monitor.kill();
+    monitor.waitForFinished();
+    service.terminate();
+    service.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(tst_DesktopProgram)

@@ -148,8 +148,13 @@ void tst_DesktopShells::pageIsVisibleBelowTheApplications()
     QVERIFY(TestEnvironment::waitFor([&] { return (background = screenSizedWindowOf("zintello")) != 0; }));
     QProcess normalWindow;
     normalWindow.start("xclock", {"-geometry", "200x200+100+100"});
-    const X11Desktop::WindowId clock = X11Desktop::waitForVisibleWindow("^xclock$");
-    QVERIFY(clock);
+    // By its class, not its title: mutter 48's frames client gives each frame
+    // window the title of the window it frames, and lists it first.
+    X11Desktop::WindowId clock = 0;
+    QVERIFY(TestEnvironment::waitFor([&] {
+        const QList<X11Desktop::WindowId> windows = X11Desktop::visibleWindowsOfProgram("xclock");
+        return windows.size() == 1 && (clock = windows.first()) != 0;
+    }));
 
     // Above the desktop's own window, below the application.
     QVERIFY(TestEnvironment::waitFor([&] {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,7 +33,8 @@ class tst_FullDisk : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void aFullDiskLeavesTheFilesWholeAndReportsOnce();
+    void aFullDiskLeavesTheFilesWholeAndReportsEachFileOnce();
+    void aFullDiskAtTheFirstStartIsToldInstead();
 
 private:
     struct Files
@@ -41,7 +43,10 @@ private:
     };
     static Files files();
     static QVariantMap storedValues();
-    static int visibleBalloons();
+    // The texts of the balloons shown now.
+    static QStringList balloonTexts();
+    // Adds the text of a balloon that came since the last look.
+    static void noteBalloons(QStringList &told);
     void runProgram(const std::function<void(ZintelloDesktopSettingsWindow &)> &whileRunning);
     void fillTheDisk();
 
@@ -90,13 +95,29 @@ QVariantMap tst_FullDisk::storedValues()
     return map;
 }
 
-int tst_FullDisk::visibleBalloons()
+QStringList tst_FullDisk::balloonTexts()
 {
-    int count = 0;
+    QStringList texts;
     const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets)
-        count += widget->isVisible() && qstrcmp(widget->metaObject()->className(), "QBalloonTip") == 0;
-    return count;
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible() || qstrcmp(widget->metaObject()->className(), "QBalloonTip") != 0)
+            continue;
+        const auto labels = widget->findChildren<QLabel *>();
+        for (const QLabel *label : labels) {
+            if (!label->text().isEmpty() && label->text() != "ZINTELLO")
+                texts.append(label->text());
+        }
+    }
+    return texts;
+}
+
+void tst_FullDisk::noteBalloons(QStringList &told)
+{
+    const QStringList shown = balloonTexts();
+    for (const QString &text : shown) {
+        if (told.isEmpty() || told.last() != text)
+            told.append(text);
+    }
 }
 
 void tst_FullDisk::runProgram(const std::function<void(ZintelloDesktopSettingsWindow &)> &whileRunning)
@@ -128,7 +149,13 @@ void tst_FullDisk::fillTheDisk()
     ::close(fd);
 }
 
-void tst_FullDisk::aFullDiskLeavesTheFilesWholeAndReportsOnce()
+namespace {
+const QString settingsFailure = "Your settings could not be saved (is the disk full?). ZINTELLO tries again at the next change.";
+const QString wallpaperFailure = "The design's wallpaper could not be saved (is the disk full?). ZINTELLO tries again at the next change.";
+const QString firstStartMessage = "Click on the icon to open the settings and change the design or the language";
+}
+
+void tst_FullDisk::aFullDiskLeavesTheFilesWholeAndReportsEachFileOnce()
 {
     const auto chooseDesign = [](const char *number) {
         return [number](ZintelloDesktopSettingsWindow &window) {
@@ -147,9 +174,15 @@ void tst_FullDisk::aFullDiskLeavesTheFilesWholeAndReportsOnce()
     fillTheDisk();
     runProgram([&](ZintelloDesktopSettingsWindow &window) {
         chooseDesign("4")(window);
-        // A second failing change is not reported again.
         chooseDesign("5")(window);
-        QTRY_COMPARE(visibleBalloons(), 1);
+        // The store's failure does not silence the wallpaper's, which is told
+        // after it; the second failing change is not told again.
+        QStringList told;
+        QVERIFY(QTest::qWaitFor([&] { noteBalloons(told); return told.contains(wallpaperFailure); }, 25000));
+        QVERIFY(QTest::qWaitFor([&] { noteBalloons(told); return balloonTexts().isEmpty(); }, 15000));
+        QTest::qWait(1000);
+        noteBalloons(told);
+        QCOMPARE(told, QStringList({settingsFailure, wallpaperFailure}));
     });
     const Files after = files();
     QCOMPARE(after.store, before.store);
@@ -165,6 +198,29 @@ void tst_FullDisk::aFullDiskLeavesTheFilesWholeAndReportsOnce()
     QVERIFY(storedValues().value(SaveNetworkCookieJar::cookiesKey).toByteArray().contains("design=6"));
     QVERIFY(files().wallpaperRecord.endsWith("_design_6.bmp\n"));
     QCOMPARE(files().autostartEntry, before.autostartEntry);
+}
+
+void tst_FullDisk::aFullDiskAtTheFirstStartIsToldInstead()
+{
+    // Nothing stored yet: every start is a first one, as none can store that
+    // it happened.
+    QVERIFY(QDir(mountPoint.path() + "/.config").removeRecursively());
+    fillTheDisk();
+    for (int start = 1; start <= 2; ++start) {
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        runProgram([&](ZintelloDesktopSettingsWindow &) {
+            QStringList told;
+            QVERIFY(QTest::qWaitFor([&] { noteBalloons(told); return told.contains(settingsFailure); }, 15000));
+            // The first start's message would have come two seconds after the start.
+            while (sinceStart.elapsed() < 4000) {
+                QTest::qWait(100);
+                noteBalloons(told);
+            }
+            QVERIFY(!told.contains(firstStartMessage));
+        });
+    }
+    QVERIFY(QFile::remove(mountPoint.path() + "/filler"));
 }
 
 QTEST_MAIN(tst_FullDisk)

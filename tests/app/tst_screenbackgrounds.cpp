@@ -4,6 +4,7 @@
 #include "X11Desktop.h"
 #include "linux/RootWindowWallpaper.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -33,14 +34,19 @@ private:
     static bool rootWindowShows(const QRect &screen, const QString &wallpaper);
     static bool samePixels(const QImage &picture, const QPoint &origin, const std::function<QColor(QPoint)> &seen);
     static QString xfceMonitorPicture(const QString &monitor);
-    // The sum of fields of the process's memory summary (smaps_rollup).
+    // The process and every process it started, and theirs.
+    static QList<qint64> processTree(qint64 pid);
+    // The sum of fields of the memory summaries (smaps_rollup) of a process tree.
     static qint64 memoryKiB(qint64 pid, const QStringList &fields);
+    // Only printed: it also moves when other processes on the machine map the
+    // same libraries (by megabytes while another Qt program starts and ends).
     static qint64 pssKiB(qint64 pid);
-    // The pages the process alone holds: unlike its PSS, they do not change when
-    // other processes that share its libraries come and go on a busy machine.
-    static qint64 privateKiB(qint64 pid);
+    // What the processes wrote themselves: their anonymous pages and the pages
+    // they share written (with the X server, with each other). Unlike PSS or
+    // private library pages, no other program on the machine changes it.
+    static qint64 writtenKiB(qint64 pid);
     // Waits until the memory stops falling, as freed pages go back.
-    static qint64 settledPrivateKiB(qint64 pid);
+    static qint64 settledWrittenKiB(qint64 pid);
 };
 
 namespace {
@@ -121,16 +127,40 @@ QString tst_ScreenBackgrounds::xfceMonitorPicture(const QString &monitor)
         .trimmed();
 }
 
+QList<qint64> tst_ScreenBackgrounds::processTree(qint64 pid)
+{
+    QMultiHash<qint64, qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The parent's id is the second field after the command name, which
+        // ends with the line's last parenthesis and may hold spaces itself.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.insert(fields.at(1).toLongLong(), entry.toLongLong());
+    }
+    QList<qint64> tree{pid};
+    for (int i = 0; i < tree.size(); ++i)
+        tree += children.values(tree.at(i));
+    return tree;
+}
+
 qint64 tst_ScreenBackgrounds::memoryKiB(qint64 pid, const QStringList &fields)
 {
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return -1;
-    const QString summary = QString::fromLatin1(rollup.readAll());
     qint64 sum = 0;
-    for (const QString &field : fields) {
-        const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB").arg(field), QRegularExpression::MultilineOption);
-        sum += line.match(summary).captured(1).toLongLong();
+    const QList<qint64> tree = processTree(pid);
+    for (qint64 process : tree) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(process));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        const QString summary = QString::fromLatin1(rollup.readAll());
+        for (const QString &field : fields) {
+            const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB").arg(field), QRegularExpression::MultilineOption);
+            sum += line.match(summary).captured(1).toLongLong();
+        }
     }
     return sum;
 }
@@ -140,17 +170,17 @@ qint64 tst_ScreenBackgrounds::pssKiB(qint64 pid)
     return memoryKiB(pid, {"Pss"});
 }
 
-qint64 tst_ScreenBackgrounds::privateKiB(qint64 pid)
+qint64 tst_ScreenBackgrounds::writtenKiB(qint64 pid)
 {
-    return memoryKiB(pid, {"Private_Clean", "Private_Dirty"});
+    return memoryKiB(pid, {"Anonymous", "Shared_Dirty"});
 }
 
-qint64 tst_ScreenBackgrounds::settledPrivateKiB(qint64 pid)
+qint64 tst_ScreenBackgrounds::settledWrittenKiB(qint64 pid)
 {
-    qint64 last = privateKiB(pid);
+    qint64 last = writtenKiB(pid);
     for (int i = 0; i < 20; ++i) {
         QTest::qWait(1000);
-        const qint64 now = privateKiB(pid);
+        const qint64 now = writtenKiB(pid);
         if (qAbs(now - last) < 256)
             return now;
         last = now;
@@ -190,24 +220,21 @@ void tst_ScreenBackgrounds::everyScreenHasItsPageAndFollowsTheScreens()
     // their code runs do not count as kept.
     xrandr({"--output", "DUMMY1", "--off"});
     QVERIFY(TestEnvironment::waitFor([] { return backgroundsAre({first}); }, followTimeoutMs));
-    const qint64 oneScreen = settledPrivateKiB(running.processId());
+    const qint64 oneScreen = settledWrittenKiB(running.processId());
     const qint64 oneScreenPss = pssKiB(running.processId());
     QVERIFY(oneScreen > 0);
     xrandr({"--output", "DUMMY1", "--mode", "800x600", "--right-of", "DUMMY0"});
     QVERIFY(TestEnvironment::waitFor([] { return backgroundsAre({first, secondSmaller}); }, followTimeoutMs));
-    const qint64 twoScreens = settledPrivateKiB(running.processId());
+    const qint64 twoScreens = settledWrittenKiB(running.processId());
     const qint64 twoScreensPss = pssKiB(running.processId());
     xrandr({"--output", "DUMMY1", "--off"});
     QVERIFY(TestEnvironment::waitFor([] { return backgroundsAre({first}); }, followTimeoutMs));
-    const qint64 oneScreenAgain = settledPrivateKiB(running.processId());
+    const qint64 oneScreenAgain = settledWrittenKiB(running.processId());
     const qint64 oneScreenAgainPss = pssKiB(running.processId());
-    qDebug() << "private memory (PSS) one screen" << oneScreen << "(" << oneScreenPss << ") KiB, two screens"
+    qDebug() << "written memory (PSS) one screen" << oneScreen << "(" << oneScreenPss << ") KiB, two screens"
              << twoScreens << "(" << twoScreensPss << ") KiB, one screen again" << oneScreenAgain << "("
              << oneScreenAgainPss << ") KiB";
     QVERIFY2(oneScreenAgain - oneScreen < 2048, qPrintable(QString::number(oneScreenAgain - oneScreen)));
-    // PSS also moves when other processes map the same libraries; alone in its
-    // session the program's share is its own.
-    QVERIFY2(oneScreenAgainPss - oneScreenPss < 2048, qPrintable(QString::number(oneScreenAgainPss - oneScreenPss)));
 
     // The smaller, squarer screen comes back as the primary one: its bitmap is
     // the one that stands for the desktop now; each screen keeps its own.

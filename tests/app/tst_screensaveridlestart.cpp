@@ -259,9 +259,13 @@ void tst_ScreensaverIdleStart::startGnomeSession()
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBusAddress);
     gnomeSession.setProcessEnvironment(environment);
     gnomeSession.setProcessChannelMode(QProcess::ForwardedChannels);
-    gnomeSession.start(QStringLiteral("gnome-session"),
-                       {"--builtin", "--session=zintello-test", "--disable-acceleration-check",
-                        "--autostart=" + gnomeAutostart.path()});
+    QStringList arguments{"--session=zintello-test", "--disable-acceleration-check",
+                          "--autostart=" + gnomeAutostart.path()};
+    // No systemd user manager runs here: gnome-session 43 is told to manage the
+    // session itself with --builtin; 48 has no such option.
+    if (TestEnvironment::run(QStringLiteral("gnome-session"), {"--help"}).contains(QLatin1String("--builtin")))
+        arguments.prepend(QStringLiteral("--builtin"));
+    gnomeSession.start(QStringLiteral("gnome-session"), arguments);
     QVERIFY(gnomeSession.waitForStarted());
     QVERIFY(TestEnvironment::waitFor([] {
         return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.gnome.SessionManager")).value();

@@ -1,5 +1,7 @@
 #include "WatchedPage.h"
 
+#include "PageConfinement.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -10,9 +12,11 @@
 #include <QWebElement>
 #include <QWebFrame>
 
-WatchedPage::WatchedPage(QObject *parent)
+WatchedPage::WatchedPage(QObject *parent, Source source)
     : QWebPage(parent)
 {
+    if (source == Source::ProgramDirectory)
+        PageConfinement::apply(this);
 }
 
 QString WatchedPage::pagePath(const QString &fileName)

@@ -14,7 +14,11 @@ class WatchedPage : public QWebPage
     Q_OBJECT
 
 public:
-    explicit WatchedPage(QObject *parent = nullptr);
+    // The programs' pages are shown confined to the program directory; the
+    // tests' own fixtures lie outside it.
+    enum class Source { ProgramDirectory, TestFixtures };
+
+    explicit WatchedPage(QObject *parent = nullptr, Source source = Source::ProgramDirectory);
 
     // The desktop background's set-up: the page draws transparent where it paints nothing.
     void makeTransparent();

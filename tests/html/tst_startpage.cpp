@@ -119,7 +119,7 @@ QRect tst_StartPage::layerRect(WatchedPage &page)
 void tst_StartPage::scriptErrorsAreSeen()
 {
     // Guards the other tests: a script error does reach the watched console.
-    WatchedPage page;
+    WatchedPage page(nullptr, WatchedPage::Source::TestFixtures);
     QVERIFY(page.loadUrl(QUrl::fromLocalFile(QFINDTESTDATA("fixtures/broken.html")), QSize(400, 300)));
     QCOMPARE(page.consoleMessages.size(), 1);
     QVERIFY2(page.consoleMessages.first().contains("undefinedFunction"), qPrintable(page.consoleMessages.first()));
@@ -337,7 +337,7 @@ int tst_StartPage::repaintsWithin(WatchedPage &page, int milliseconds)
 void tst_StartPage::staysIdleBetweenMinutes()
 {
     // The measurement sees a page that keeps changing...
-    WatchedPage ticking;
+    WatchedPage ticking(nullptr, WatchedPage::Source::TestFixtures);
     QVERIFY(ticking.loadUrl(QUrl::fromLocalFile(QFINDTESTDATA("fixtures/ticking.html")), QSize(400, 300)));
     int seen = repaintsWithin(ticking, 2000);
     if (seen < 0)

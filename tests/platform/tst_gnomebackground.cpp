@@ -64,6 +64,9 @@ private slots:
     void isGnomeFamily();
     void unquotedValue_data();
     void unquotedValue();
+    void unquotedList_data();
+    void unquotedList();
+    void quotedListReadsBack();
     void pathFromUri_data();
     void pathFromUri();
     void setsBothKeys_data();
@@ -154,6 +157,33 @@ void tst_GnomeBackground::unquotedValue()
     QFETCH(QString, value);
     QFETCH(QString, text);
     QCOMPARE(GnomeBackground::unquotedValue(value), text);
+}
+
+void tst_GnomeBackground::unquotedList_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("empty, typed") << "@as []" << QStringList();
+    QTest::newRow("empty") << "[]" << QStringList();
+    QTest::newRow("one") << "['a@b.org']" << QStringList{"a@b.org"};
+    QTest::newRow("two") << "['a@b.org', 'c@d.org']" << QStringList{"a@b.org", "c@d.org"};
+    QTest::newRow("a single quote inside") << R"(["it's@x", 'y'])" << QStringList{"it's@x", "y"};
+    QTest::newRow("escaped quote and comma") << R"(['a\'b, c'])" << QStringList{"a'b, c"};
+}
+
+void tst_GnomeBackground::unquotedList()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, texts);
+    QCOMPARE(GnomeBackground::unquotedList(value), texts);
+}
+
+void tst_GnomeBackground::quotedListReadsBack()
+{
+    const QStringList texts{"zintello-desktop@morvaleen.de", "it's", "back\\slash", ""};
+    QCOMPARE(GnomeBackground::quotedList({}), QStringLiteral("[]"));
+    QCOMPARE(GnomeBackground::unquotedList(GnomeBackground::quotedList(texts)), texts);
 }
 
 void tst_GnomeBackground::pathFromUri_data()

@@ -3,11 +3,14 @@
 #include "X11Desktop.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+
+#include <memory>
 
 // ZINTELLO.scr inside the window of a screen locker: a plain X window given by
 // id or through XSCREENSAVER_WINDOW, and the real XScreenSaver and xsecurelock.
@@ -18,6 +21,10 @@ class tst_SaverInLocker : public QObject
 private slots:
     void pageFillsTheGivenWindow_data();
     void pageFillsTheGivenWindow();
+    void windowThatIsNotThereEndsTheRun_data();
+    void windowThatIsNotThereEndsTheRun();
+    void hostDestroyedDuringTheShowEndsIt_data();
+    void hostDestroyedDuringTheShowEndsIt();
     void rootWithoutALockerFillsTheScreen();
     void xscreensaverRunsItAsAHack();
     void xsecurelockRunsItAsItsSaver();
@@ -28,6 +35,11 @@ private:
     // over: the page has a sky, hills and a clock.
     static bool showsManyColours(const QImage &shot, const QRect &area);
     static QList<qint64> saverProcesses(const QString &argument);
+    // Starts the run inside the window: by the arguments, where {hex} and
+    // {decimal} stand for its id, or through XSCREENSAVER_WINDOW.
+    static void startInside(SaverProgramRun &run, qulonglong window, const QString &arguments, bool throughVariable);
+    // A plain window in one colour, the size of a settings dialog's preview.
+    static std::unique_ptr<QWidget> shownHost();
 };
 
 QImage tst_SaverInLocker::screenshot()
@@ -63,6 +75,29 @@ QList<qint64> tst_SaverInLocker::saverProcesses(const QString &argument)
     return found;
 }
 
+void tst_SaverInLocker::startInside(SaverProgramRun &run, qulonglong window, const QString &arguments,
+                                    bool throughVariable)
+{
+    if (throughVariable) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QString::number(window));
+        run.process().setProcessEnvironment(environment);
+    }
+    run.start(QString(arguments).replace("{hex}", QString::number(window, 16))
+                      .replace("{decimal}", QString::number(window)).split(' ', Qt::SkipEmptyParts));
+}
+
+std::unique_ptr<QWidget> tst_SaverInLocker::shownHost()
+{
+    auto host = std::make_unique<QWidget>();
+    host->setWindowTitle(QStringLiteral("locker"));
+    host->setStyleSheet(QStringLiteral("background: magenta"));
+    host->setAutoFillBackground(true);
+    host->resize(400, 260);
+    host->show();
+    return QTest::qWaitForWindowExposed(host.get()) ? std::move(host) : nullptr;
+}
+
 void tst_SaverInLocker::pageFillsTheGivenWindow_data()
 {
     QTest::addColumn<QString>("arguments");
@@ -79,25 +114,12 @@ void tst_SaverInLocker::pageFillsTheGivenWindow()
     QFETCH(QString, arguments);
     QFETCH(bool, throughVariable);
 
-    // A plain window in one colour, the size of a settings dialog's preview.
-    QWidget host;
-    host.setWindowTitle(QStringLiteral("locker"));
-    host.setStyleSheet(QStringLiteral("background: magenta"));
-    host.setAutoFillBackground(true);
-    host.resize(400, 260);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    const QString id = QString::number(host.winId());
-    const QRect area(host.mapToGlobal(QPoint(0, 0)), host.size());
+    const std::unique_ptr<QWidget> host = shownHost();
+    QVERIFY(host);
+    const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
 
     SaverProgramRun run;
-    if (throughVariable) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), id);
-        run.process().setProcessEnvironment(environment);
-    }
-    run.start(QString(arguments).replace("{hex}", QString::number(host.winId(), 16))
-                      .replace("{decimal}", id).split(' ', Qt::SkipEmptyParts));
+    startInside(run, host->winId(), arguments, throughVariable);
 
     QImage shot;
     QVERIFY(TestEnvironment::waitFor([&] {
@@ -110,13 +132,73 @@ void tst_SaverInLocker::pageFillsTheGivenWindow()
     // Inside the host, no window of its own.
     const QList<X11Desktop::WindowId> windows = run.visibleWindows();
     for (X11Desktop::WindowId window : windows)
-        QVERIFY(X11Desktop::isSameOrInside(window, host.winId()));
+        QVERIFY(X11Desktop::isSameOrInside(window, host->winId()));
 
     // The locker ends its saver with SIGTERM: an orderly end.
     run.process().terminate();
     QVERIFY(run.waitForExit());
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process().exitCode(), 0);
+}
+
+void tst_SaverInLocker::windowThatIsNotThereEndsTheRun_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<bool>("throughVariable");
+
+    QTest::newRow("-window-id") << "-window-id 0x{hex}" << false;
+    QTest::newRow("XSCREENSAVER_WINDOW, no arguments") << "" << true;
+    QTest::newRow("-root in XSCREENSAVER_WINDOW") << "-root" << true;
+}
+
+void tst_SaverInLocker::windowThatIsNotThereEndsTheRun()
+{
+    QFETCH(QString, arguments);
+    QFETCH(bool, throughVariable);
+
+    // A window that was there: its id looks like any other.
+    auto gone = std::make_unique<QWidget>();
+    const qulonglong id = gone->winId();
+    gone.reset();
+    QVERIFY(TestEnvironment::waitFor([&] { return X11Desktop::geometry(id).isEmpty(); }));
+
+    SaverProgramRun run;
+    startInside(run, id, arguments, throughVariable);
+    QVERIFY(run.waitForExit(5000));
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QVERIFY(run.process().exitCode() != 0);
+    const QByteArray errors = run.process().readAllStandardError().trimmed();
+    QVERIFY2(!errors.isEmpty() && !errors.contains('\n'), errors.constData());
+}
+
+void tst_SaverInLocker::hostDestroyedDuringTheShowEndsIt_data()
+{
+    windowThatIsNotThereEndsTheRun_data();
+}
+
+void tst_SaverInLocker::hostDestroyedDuringTheShowEndsIt()
+{
+    QFETCH(QString, arguments);
+    QFETCH(bool, throughVariable);
+
+    std::unique_ptr<QWidget> host = shownHost();
+    QVERIFY(host);
+    const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
+    SaverProgramRun run;
+    startInside(run, host->winId(), arguments, throughVariable);
+    QVERIFY(TestEnvironment::waitFor([&] { return showsManyColours(screenshot(), area); }));
+
+    // What a locker does that ends its show without a signal.
+    QElapsedTimer ending;
+    ending.start();
+    host.reset();
+    QVERIFY(TestEnvironment::waitFor([&] { return !run.isRunning(); }, 2000));
+    qDebug() << "ended" << ending.elapsed() << "ms after its window";
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    // Its windows went with the host: nothing to complain about on the way out.
+    const QByteArray errors = run.process().readAllStandardError();
+    QVERIFY2(!errors.contains("XCB error"), errors.constData());
 }
 
 void tst_SaverInLocker::rootWithoutALockerFillsTheScreen()

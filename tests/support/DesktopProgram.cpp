@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -21,10 +22,14 @@ DesktopProgram::DesktopProgram(QTemporaryDir *ownDir)
 {
     const QString built = TestEnvironment::programDir();
     QFile::copy(built + QStringLiteral("/zintello"), dir + QStringLiteral("/zintello"));
-    QDir(dir).mkdir(QStringLiteral("html"));
-    const QFileInfoList pages = QDir(built + QStringLiteral("/html")).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &page : pages)
-        QFile::link(page.absoluteFilePath(), dir + QStringLiteral("/html/") + page.fileName());
+    // Copies, not links: the pages may read only what lies below html/ itself.
+    const QDir pages(built + QStringLiteral("/html"));
+    QDirIterator page(pages.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (page.hasNext()) {
+        const QString copy = dir + QStringLiteral("/html/") + pages.relativeFilePath(page.next());
+        QDir().mkpath(QFileInfo(copy).path());
+        QFile::copy(page.filePath(), copy);
+    }
     QFile::link(built + QStringLiteral("/Wallpapers"), dir + QStringLiteral("/Wallpapers"));
 }
 
@@ -36,6 +41,7 @@ DesktopProgram DesktopProgram::inTemporaryDirectory(const QString &namePattern)
 DesktopProgram::DesktopProgram(DesktopProgram &&other)
     : ownDir(other.ownDir)
     , dir(other.dir)
+    , certificateDirectory(other.certificateDirectory)
     , processes(other.processes)
 {
     other.ownDir = nullptr;
@@ -72,12 +78,28 @@ QString DesktopProgram::programFile() const
     return dir + QStringLiteral("/zintello");
 }
 
-QProcess &DesktopProgram::start(const QStringList &arguments)
+void DesktopProgram::useCertificateDirectory(const QString &directory)
+{
+    certificateDirectory = directory;
+}
+
+QProcess &DesktopProgram::start(const QStringList &arguments, QProcess::ProcessChannelMode output)
 {
     auto *process = new QProcess;
     process->setProcessEnvironment(OfflineNetwork::environment());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(programFile(), arguments);
+    process->setProcessChannelMode(output);
+    if (certificateDirectory.isEmpty()) {
+        process->start(programFile(), arguments);
+    } else {
+        // unshare and the shell each run the next program in their own place,
+        // so the process is the program itself.
+        process->start(QStringLiteral("unshare"),
+                       QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                   QStringLiteral("sh"), QStringLiteral("-c"),
+                                   QStringLiteral("mount --bind \"$0\" /etc/ssl/certs && exec \"$@\""),
+                                   certificateDirectory, programFile()}
+                           + arguments);
+    }
     process->waitForStarted();
     processes.append(process);
     return *process;

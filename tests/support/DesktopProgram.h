@@ -25,8 +25,15 @@ public:
     QString programDir() const;
     QString programFile() const;
 
+    // The program sees this directory in place of the system's certificate
+    // directory, so its TLS checks trust what the test put there and nothing
+    // else (it runs in a mount namespace of its own, which needs root).
+    void useCertificateDirectory(const QString &directory);
+
     // Starts the program in the background; the process is killed with the object.
-    QProcess &start(const QStringList &arguments = {});
+    // Its output goes to the test's own unless the test reads it.
+    QProcess &start(const QStringList &arguments = {},
+                    QProcess::ProcessChannelMode output = QProcess::ForwardedChannels);
     // Runs one more start to its end and gives its exit code (-2 on time-out).
     int runToEnd(const QStringList &arguments, int timeoutMs = 20000) const;
 
@@ -52,6 +59,7 @@ private:
 
     QTemporaryDir *ownDir = nullptr;
     QString dir;
+    QString certificateDirectory;
     QList<QProcess *> processes;
 };
 

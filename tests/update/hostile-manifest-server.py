@@ -5,11 +5,13 @@ Prints its port, then answers every request, one at a time, with
   chunked    1 GiB of blanks in 64 KiB chunks, made while sending;
   gzip-bomb  1 GiB of blanks, gzip-compressed (about 1 MiB on the wire), sent
              whole with its length.
-The client may hang up at any time.
+The client may hang up at any time. A request for an https address comes as
+CONNECT; the answer then goes through TLS with the given certificate.
 
-usage: hostile-manifest-server.py chunked|gzip-bomb
+usage: hostile-manifest-server.py chunked|gzip-bomb CERTIFICATE KEY
 """
 import socket
+import ssl
 import sys
 import zlib
 
@@ -34,8 +36,20 @@ def compressed_blanks():
     return b"".join(parts)
 
 
+def read_head(client):
+    head = b""
+    while b"\r\n\r\n" not in head:
+        received = client.recv(4096)
+        if not received:
+            break
+        head += received
+    return head
+
+
 def main():
     mode = sys.argv[1]
+    tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    tls.load_cert_chain(sys.argv[2], sys.argv[3])
     bomb = compressed_blanks() if mode == "gzip-bomb" else b""
     server = socket.socket()
     server.bind(("127.0.0.1", 0))
@@ -43,12 +57,14 @@ def main():
     print(server.getsockname()[1], flush=True)
     while True:
         client, _ = server.accept()
-        request = b""
-        while b"\r\n\r\n" not in request:
-            received = client.recv(4096)
-            if not received:
-                break
-            request += received
+        try:
+            if read_head(client).startswith(b"CONNECT "):
+                client.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+                client = tls.wrap_socket(client, server_side=True)
+                read_head(client)
+        except OSError:
+            client.close()
+            continue
         header = b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
         try:
             if mode == "gzip-bomb":

@@ -35,6 +35,7 @@ void tst_UpdateCheckAtStart::initTestCase()
     TestIdentity::desktopProgram();
 
     QVERIFY(server.start());
+    program.useCertificateDirectory(server.certificate().authorityDirectory());
     server.setResponse(200, R"({"2.0":{"Version":"2.0","Title":"ZINTELLO 2.0"}})");
     // The program inherits these; every web request it makes goes to the server.
     qunsetenv("no_proxy");
@@ -48,7 +49,7 @@ int tst_UpdateCheckAtStart::manifestRequests() const
 {
     int count = 0;
     for (const QByteArray &line : server.requestLines())
-        count += line == "GET http://www.morvaleen.de/update.json HTTP/1.1";
+        count += line == "GET https://www.morvaleen.de/update.json HTTP/1.1";
     return count;
 }
 

@@ -1,4 +1,6 @@
+#include "JsonCodec.h"
 #include "ManifestServer.h"
+#include "OfferText.h"
 #include "OfflineNetwork.h"
 #include "TestIdentity.h"
 #include "UpdateChecker.h"
@@ -6,17 +8,19 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QtTest>
 
 namespace {
 
-const QString productSite = QStringLiteral("http://zintello.morvaleen.de/");
+const QString productSite = QStringLiteral("https://zintello.morvaleen.de/");
 const QString defaultTitle = QStringLiteral("A new version of ZINTELLO is available");
 QString defaultInfo(const QString &version)
 {
@@ -54,6 +58,8 @@ struct ShownBox
     QString escapeButton;
     bool widenedByLastRow = false;
     int width = 0;
+    QSize size;
+    bool plainLabels = false; // every label of a text shows plain text
 };
 
 QString describeButton(QMessageBox *box, QAbstractButton *button)
@@ -101,6 +107,14 @@ private:
         seen.defaultButton = describeButton(box, box->defaultButton());
         seen.escapeButton = describeButton(box, box->escapeButton());
         seen.width = box->width();
+        seen.size = box->frameGeometry().size();
+        seen.plainLabels = true;
+        for (QLabel *label : box->findChildren<QLabel *>()) {
+            if (!label->pixmap(Qt::ReturnByValue).isNull())
+                continue;
+            seen.plainLabels = seen.plainLabels && label->textFormat() == Qt::PlainText;
+            clickAcross(label);
+        }
 
         // A 500 x 0 spacer alone in a row below all others, across all columns.
         if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
@@ -117,6 +131,15 @@ private:
             }
         }
         shown.append(seen);
+    }
+
+    // Clicks over the first lines of a label, where the tests put their links.
+    static void clickAcross(QLabel *label)
+    {
+        for (int y = 4; y < qMin(label->height(), 60); y += 8) {
+            for (int x = 4; x < label->width(); x += 12)
+                QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        }
     }
 
     void respond(QMessageBox *box)
@@ -183,9 +206,23 @@ private slots:
     void decidesByVersionAndQuietTime_data();
     void decidesByVersionAndQuietTime();
 
+    void textsShowAsPlainText_data();
+    void textsShowAsPlainText();
+    void cutsOfferText_data();
+    void cutsOfferText();
+    void boxStaysWithinTheScreen_data();
+    void boxStaysWithinTheScreen();
+    void futureLastAnswerCountsAsNow();
+    void ignoredKeysAreBounded_data();
+    void ignoredKeysAreBounded();
+    void ignoredLongKeyStaysIgnored();
+
 private:
     // Runs one check against the server's response and answers the box, if any.
     void check(const QString &answer);
+    // Offers the entry under the key "k" and answers "Remind me later"; true when
+    // it was shown in exactly one box.
+    bool offerOnce(const QByteArray &entry);
     void presetSettings(const QStringList &ignoredKeys, const QVariant &lastMessageAgo);
 
     ManifestServer server;
@@ -200,8 +237,10 @@ void tst_UpdateChecker::initTestCase()
     TestIdentity::desktopProgram();
 
     QVERIFY(server.start());
+    server.certificate().trustInThisProcess();
     qunsetenv("no_proxy");
     qunsetenv("NO_PROXY");
+    qputenv("https_proxy", server.proxyUrl());
     qputenv("http_proxy", server.proxyUrl());
     // As the desktop program's entry does before it makes the checker.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
@@ -251,6 +290,13 @@ void tst_UpdateChecker::check(const QString &answer)
     shown = answerer.shown;
 }
 
+bool tst_UpdateChecker::offerOnce(const QByteArray &entry)
+{
+    server.setResponse(200, "{\"k\":" + entry + "}");
+    check(QStringLiteral("Remind me later"));
+    return !QTest::currentTestFailed() && shown.size() == 1;
+}
+
 void tst_UpdateChecker::presetSettings(const QStringList &ignoredKeys, const QVariant &lastMessageAgo)
 {
     QSettings settings;
@@ -263,14 +309,17 @@ void tst_UpdateChecker::presetSettings(const QStringList &ignoredKeys, const QVa
 
 void tst_UpdateChecker::noAnswerIsReportedAsAFailedCheck()
 {
+    // Told only to whoever asks for the checker's debug output.
+    QLoggingCategory::setFilterRules(QStringLiteral("zintello.update.debug=true"));
     // Nothing listens there: the connection is refused, as when offline.
-    qputenv("http_proxy", OfflineNetwork::closedProxyUrl());
+    qputenv("https_proxy", OfflineNetwork::closedProxyUrl());
     {
         UpdateChecker checker(nullptr);
         checker.checkForUpdates();
         QTRY_VERIFY_WITH_TIMEOUT(checker.findChildren<QNetworkReply *>().isEmpty(), 30000);
     }
-    qputenv("http_proxy", server.proxyUrl());
+    qputenv("https_proxy", server.proxyUrl());
+    QLoggingCategory::setFilterRules(QString());
     QCOMPARE(debugMessages.size(), 1);
     QVERIFY2(debugMessages.first().startsWith("Update check failed: "), qPrintable(debugMessages.first()));
 }
@@ -281,7 +330,7 @@ void tst_UpdateChecker::asksForTheManifestThroughTheSystemProxy()
     check(QString());
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(server.requestLines().last(), QByteArray("GET http://www.morvaleen.de/update.json HTTP/1.1"));
+    QCOMPARE(server.requestLines().last(), QByteArray("GET https://www.morvaleen.de/update.json HTTP/1.1"));
     QVERIFY(shown.isEmpty());
     QVERIFY(debugMessages.isEmpty());
 }
@@ -332,6 +381,11 @@ void tst_UpdateChecker::offersTheGreatestNewKey_data()
         {"version empty string", R"("")", false},
         {"version null", "null", false},
         {"version string nan", R"("nan")", false},
+        {"version string inf", R"("inf")", false},
+        {"version string 1e309", R"("1e309")", false},
+        {"version number 1e309", "1e309", false},
+        {"version number 1e39, beyond a float", "1e39", false},
+        {"version number 1e38", "1e38", true},
         {"version string 1.101", R"("1.101")", false},
         {"version number 1.101", "1.101", false},
         {"version number of this program", ZINTELLO_VERSION, false},
@@ -354,8 +408,6 @@ void tst_UpdateChecker::offersTheGreatestNewKey_data()
         << 200 << newer << none << QVariant(130000) << "k" << false;
     QTest::newRow("last answer less than 36 hours ago")
         << 200 << newer << none << QVariant(129000) << nothing << false;
-    QTest::newRow("last answer in the future")
-        << 200 << newer << none << QVariant(-3600) << nothing << false;
 
     QTest::newRow("UTF-8 bytes read as Latin-1")
         << 200 << QByteArray("{\"k\":{\"Title\":\"Fr\xC3\xBChling \xE2\x82\xAC\",\"Version\":2}}")
@@ -450,11 +502,7 @@ void tst_UpdateChecker::messageBoxShowsTheEntry()
     QFETCH(QString, info);
     QFETCH(QString, details);
 
-    server.setResponse(200, "{\"k\":" + entry + "}");
-    check(QStringLiteral("Remind me later"));
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(shown.size(), 1);
+    QVERIFY(offerOnce(entry));
     const ShownBox &box = shown.first();
 
     QCOMPARE(box.windowTitle, QString());
@@ -620,6 +668,184 @@ void tst_UpdateChecker::decidesByVersionAndQuietTime()
     const QVariantMap manifest{{"k", QVariantMap{{"Version", version}}}};
     const QDateTime now = lastMessage.isValid() ? lastMessage.addSecs(secondsLater) : QDateTime::currentDateTime();
     QCOMPARE(UpdateChecker::selectUpdate(manifest, {}, lastMessage, now), offered ? QStringLiteral("k") : QString());
+}
+
+void tst_UpdateChecker::textsShowAsPlainText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+
+    const QStringList links{
+        R"x(<a href="file:///bin/sh">Get ZINTELLO 2.0 now, it is faster and prettier</a>)x",
+        R"x(<a href="smb://192.0.2.1/share/setup.exe">Get ZINTELLO 2.0 now, it is faster and prettier</a>)x",
+        R"x(<a href="javascript:alert(1)">Get ZINTELLO 2.0 now, it is faster and prettier</a>)x",
+        R"x(<a href="https://example.org/">Get ZINTELLO 2.0 now, it is faster and prettier</a>)x",
+    };
+    for (const char *field : {"Title", "Info", "ReleaseNotes"}) {
+        for (const QString &link : links) {
+            const QString scheme = link.section(QLatin1Char('"'), 1, 1).section(QLatin1Char(':'), 0, 0);
+            QTest::newRow(qPrintable(QStringLiteral("%1 with a %2 link").arg(field, scheme))) << field << link;
+        }
+    }
+    QTest::newRow("Title with bold markup") << "Title" << "<b>ZINTELLO</b> 2.0";
+    QTest::newRow("Info with an entity") << "Info" << "Faster &amp; prettier &lt;now&gt;";
+}
+
+void tst_UpdateChecker::textsShowAsPlainText()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+
+    QVariantMap entry{{"Version", "2.0"}};
+    entry.insert(field, text);
+    server.setResponse(200, JsonCodec::encode(QVariantMap{{"k", entry}}));
+    check(QStringLiteral("Remind me later"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shown.size(), 1);
+    const ShownBox &box = shown.first();
+    QCOMPARE(field == "Title" ? box.text : field == "Info" ? box.informativeText : box.detailedText, text);
+    // The clicks over the texts opened nothing.
+    QCOMPARE(urls.opened, QList<QUrl>());
+    QVERIFY(box.plainLabels);
+}
+
+void tst_UpdateChecker::cutsOfferText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxCharacters");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<int>("lineLength");
+    QTest::addColumn<QString>("cut");
+
+    const QString ellipsis(QChar(0x2026));
+    QTest::newRow("short text unchanged") << "abc" << 10 << 2 << 5 << "abc";
+    QTest::newRow("exactly the characters") << "abcdefghij" << 10 << 2 << 5 << "abcdefghij";
+    QTest::newRow("one character more") << "abcdefghijk" << 10 << 3 << 5 << "abcdefghi" + ellipsis;
+    QTest::newRow("lines within the bound") << "a\nb\nc" << 10 << 3 << 5 << "a\nb\nc";
+    QTest::newRow("one line more") << "a\nb\nc\nd" << 10 << 3 << 5 << "a\nb\nc" + ellipsis;
+    QTest::newRow("empty lines count") << "\n\n\n\n\n" << 10 << 3 << 5 << ellipsis;
+    QTest::newRow("long line counts as its wrapped lines") << "abcdefghijkl\nx" << 20 << 2 << 5
+                                                            << "abcdefghi" + ellipsis;
+    QTest::newRow("wrapped lines exactly fill") << "abcdefghij" << 20 << 2 << 5 << "abcdefghij";
+    QTest::newRow("empty") << "" << 10 << 2 << 5 << "";
+    QTest::newRow("surrogate pair not split")
+        << QString("abcdefgh") + QChar(0xD83D) + QChar(0xDE00) + "xyz" << 10 << 3 << 5 << "abcdefgh" + ellipsis;
+    QTest::newRow("100,000 line breaks") << QString(100000, '\n') << 2000 << 25 << 60 << ellipsis;
+    QTest::newRow("100,000 <br>") << QString("<br>").repeated(100000) << 2000 << 25 << 60
+                                  << QString("<br>").repeated(375).left(1499) + ellipsis;
+}
+
+void tst_UpdateChecker::cutsOfferText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxCharacters);
+    QFETCH(int, maxLines);
+    QFETCH(int, lineLength);
+    QFETCH(QString, cut);
+
+    QCOMPARE(OfferText::cut(text, maxCharacters, maxLines, lineLength), cut);
+}
+
+void tst_UpdateChecker::boxStaysWithinTheScreen_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<int>("titleLength");
+    QTest::addColumn<int>("infoLength");
+    QTest::addColumn<int>("notesLength");
+
+    const QByteArray word = "Faster ";
+    QTest::newRow("900 kB title") << R"({"Version":2,"Title":")" + QByteArray(900000, 'x') + "\"}" << 200 << -1 << 0;
+    QTest::newRow("900 kB of words in the info") << R"({"Version":2,"Info":")" + word.repeated(130000) + "\"}"
+                                                 << -1 << 2000 << 0;
+    QTest::newRow("100,000 line breaks in every text")
+        << R"({"Version":2,"Title":")" + QByteArray("\\n").repeated(100000) + R"(","Info":")"
+               + QByteArray("\\n").repeated(100000) + R"(","ReleaseNotes":")" + QByteArray("\\n").repeated(100000)
+               + "\"}"
+        << 1 << 1 << 1;
+    QTest::newRow("lines just too long in the info")
+        << R"({"Version":2,"Info":")" + (QByteArray(61, 'y') + "\\n").repeated(1000) + "\"}" << -1 << 1500 << 0;
+    QTest::newRow("900 kB notes") << R"({"Version":2,"ReleaseNotes":")" + word.repeated(130000) + "\"}" << -1 << -1
+                                  << 20000;
+}
+
+void tst_UpdateChecker::boxStaysWithinTheScreen()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(int, titleLength); // -1: the default text
+    QFETCH(int, infoLength);  // -1: the default text, else at most this long
+    QFETCH(int, notesLength); // at most this long
+
+    QVERIFY(offerOnce(entry));
+    const ShownBox &box = shown.first();
+    if (titleLength < 0)
+        QCOMPARE(box.text, defaultTitle);
+    else
+        QCOMPARE(box.text.size(), titleLength);
+    if (infoLength < 0)
+        QCOMPARE(box.informativeText, defaultInfo("2"));
+    else
+        QVERIFY2(box.informativeText.size() <= infoLength, qPrintable(QString::number(box.informativeText.size())));
+    QVERIFY(box.detailedText.size() <= notesLength);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QVERIFY2(box.size.width() <= screen.width() && box.size.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(box.size.width()).arg(box.size.height())));
+}
+
+void tst_UpdateChecker::futureLastAnswerCountsAsNow()
+{
+    QSettings().setValue(UpdateChecker::lastUpdateMessageKey, QDateTime(QDate(3000, 1, 1), QTime(12, 0)));
+    server.setResponse(200, R"({"k":{"Version":"2.0"}})");
+    check(QStringLiteral("Remind me later"));
+    if (QTest::currentTestFailed())
+        return;
+    // Quiet for now, but from now on only.
+    QVERIFY(shown.isEmpty());
+    const QDateTime stored = QSettings().value(UpdateChecker::lastUpdateMessageKey).toDateTime();
+    QVERIFY2(stored >= checkStarted.addMSecs(-1000) && stored <= checkFinished.addMSecs(1000),
+             qPrintable(stored.toString(Qt::ISODate)));
+}
+
+void tst_UpdateChecker::ignoredKeysAreBounded_data()
+{
+    QTest::addColumn<QStringList>("ignoredKeys");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("after");
+
+    QStringList sixtyFour;
+    for (int i = 0; i < 64; ++i)
+        sixtyFour.append(QString::number(i));
+    const QString long300 = QString(300, 'k');
+    QTest::newRow("first key") << QStringList() << "a" << QStringList{"a"};
+    QTest::newRow("appended") << QStringList{"a"} << "b" << QStringList{"a", "b"};
+    QTest::newRow("long key stored cut") << QStringList() << long300 << QStringList{QString(256, 'k')};
+    QTest::newRow("long stored keys cut") << QStringList{long300} << "b" << QStringList{QString(256, 'k'), "b"};
+    QTest::newRow("oldest dropped beyond 64") << sixtyFour << "new" << sixtyFour.mid(1) + QStringList{"new"};
+    QTest::newRow("a store far beyond 64") << sixtyFour + sixtyFour << "new" << sixtyFour.mid(1) + QStringList{"new"};
+}
+
+void tst_UpdateChecker::ignoredKeysAreBounded()
+{
+    QFETCH(QStringList, ignoredKeys);
+    QFETCH(QString, key);
+    QFETCH(QStringList, after);
+
+    QCOMPARE(UpdateChecker::ignoredKeysAfter(ignoredKeys, key), after);
+}
+
+void tst_UpdateChecker::ignoredLongKeyStaysIgnored()
+{
+    const QByteArray key(900000, 'k');
+    server.setResponse(200, "{\"" + key + R"(":{"Version":"2.0"}})");
+    check(QStringLiteral("Ignore"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(QSettings().value(UpdateChecker::ignoredKeysKey).toStringList(), QStringList{QString(256, 'k')});
+    // Compared as stored, the key is not offered again.
+    check(QStringLiteral("Ignore"));
+    QVERIFY(shown.isEmpty());
+    QCOMPARE(QSettings().value(UpdateChecker::ignoredKeysKey).toStringList(), QStringList{QString(256, 'k')});
 }
 
 QTEST_MAIN(tst_UpdateChecker)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The update check's memory against hostile answers through the proxy: a body
@@ -23,6 +24,9 @@ private slots:
 private:
     static qint64 peakResidentKiB();
     static void checkOnce();
+
+    // The warm-up server's certificate, which the hostile server shows too.
+    QTemporaryDir certificate;
 };
 
 void tst_UpdateMemory::initTestCase()
@@ -34,8 +38,11 @@ void tst_UpdateMemory::initTestCase()
     ManifestServer server;
     QVERIFY(server.start());
     server.setResponse(200, R"({"k":{"Version":"1.0"}})");
-    qputenv("http_proxy", server.proxyUrl());
+    qputenv("https_proxy", server.proxyUrl());
+    server.certificate().trustInThisProcess();
     checkOnce();
+    QVERIFY(QFile::copy(server.certificate().certificateFile(), certificate.filePath("certificate.pem")));
+    QVERIFY(QFile::copy(server.certificate().keyFile(), certificate.filePath("key.pem")));
 }
 
 qint64 tst_UpdateMemory::peakResidentKiB()
@@ -68,9 +75,10 @@ void tst_UpdateMemory::hostileAnswer()
     QFETCH(QString, mode);
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start("python3", {TestEnvironment::sourceDir() + "/tests/update/hostile-manifest-server.py", mode});
+    server.start("python3", {TestEnvironment::sourceDir() + "/tests/update/hostile-manifest-server.py", mode,
+                             certificate.filePath("certificate.pem"), certificate.filePath("key.pem")});
     QVERIFY(server.waitForReadyRead(60000));
-    qputenv("http_proxy", "http://127.0.0.1:" + server.readLine().trimmed());
+    qputenv("https_proxy", "http://127.0.0.1:" + server.readLine().trimmed());
 
     const qint64 before = peakResidentKiB();
     checkOnce();

@@ -137,9 +137,10 @@ class SwayTest(unittest.TestCase):
         """The program's surfaces in the bottom layer that exist now, from its
         protocol log: made by get_layer_surface (layer 1), ended by destroy."""
         alive = set()
-        made = re.compile(r"get_layer_surface\(new id zwlr_layer_surface_v1@(\d+), wl_surface@\d+, "
-                          r"wl_output@\d+, 1,")
-        ended = re.compile(r"-> zwlr_layer_surface_v1@(\d+)\.destroy\(\)")
+        # libwayland 1.21 writes an object as interface@id, 1.23 as interface#id.
+        made = re.compile(r"get_layer_surface\(new id zwlr_layer_surface_v1[@#](\d+), wl_surface[@#]\d+, "
+                          r"wl_output[@#]\d+, 1,")
+        ended = re.compile(r"-> zwlr_layer_surface_v1[@#](\d+)\.destroy\(\)")
         with open(protocol_log, errors="replace") as log:
             for line in log:
                 if "zwlr_layer_s" not in line:

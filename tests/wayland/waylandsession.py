@@ -79,10 +79,10 @@ class Session:
         return service
 
 
-    def start(self, program, *arguments, protocol_log=None):
+    def start(self, program, *arguments, protocol_log=None, extra_env=None):
         """With protocol_log, the program's Wayland requests and events go to
         that file (WAYLAND_DEBUG), and nothing else of its output."""
-        env = self.program_env()
+        env = dict(self.program_env(), **(extra_env or {}))
         output = subprocess.PIPE
         if protocol_log:
             env["WAYLAND_DEBUG"] = "client"
@@ -95,9 +95,10 @@ class Session:
         self.processes.append(process)
         return process
 
-    def run(self, program, *arguments, timeout=60):
+    def run(self, program, *arguments, timeout=60, extra_env=None):
         return subprocess.run(self.as_user + [os.path.join(self.program_dir, program)]
-                              + list(arguments), env=self.program_env(), cwd=self.home,
+                              + list(arguments), env=dict(self.program_env(), **(extra_env or {})),
+                              cwd=self.home,
                               capture_output=True, text=True, timeout=timeout)
 
     @staticmethod
