@@ -10,8 +10,14 @@ foreach(file IN LISTS installed)
     message(STATUS "Removing: ${file}")
     file(REMOVE "${file}")
   endif()
+  # Its folders up to the program directory, also those that hold folders only.
   get_filename_component(folder "${file}" DIRECTORY)
-  list(APPEND folders "${folder}")
+  string(FIND "${folder}/" "/${PROGRAM_DIR_NAME}/" inside)
+  while(inside GREATER_EQUAL 0)
+    list(APPEND folders "${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+    string(FIND "${folder}/" "/${PROGRAM_DIR_NAME}/" inside)
+  endwhile()
 endforeach()
 # Folders of the program directory only, deepest first; shared folders such as
 # bin/ or share/applications/ stay.

@@ -37,6 +37,7 @@ install_missing_packages() {
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  local started=$SECONDS
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
@@ -51,9 +52,12 @@ install_missing_packages() {
   fi
   echo "Installing: ${missing[*]}"
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+  echo "Installed in $((SECONDS - started)) s"
 }
 
 build_zintello() {
+  local started=$SECONDS
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$(nproc)"
+  echo "Built in $((SECONDS - started)) s"
 }
