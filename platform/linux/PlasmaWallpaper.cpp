@@ -22,10 +22,7 @@ const QString imageDetail = QStringLiteral("Image");
 
 QString PlasmaWallpaper::current() const
 {
-    const QString value = imageValue();
-    const QString shown = value.isEmpty() ? PlasmaWallpaperPackage::defaultPackage()
-                                          : GnomeBackground::pathFromUri(value);
-    return PlasmaWallpaperPackage::picture(shown, QGuiApplication::primaryScreen()->geometry().size());
+    return pictureShownFor(imageValue());
 }
 
 bool PlasmaWallpaper::set(const QString &path)
@@ -65,7 +62,8 @@ QString PlasmaWallpaper::scriptSetting(const QList<QPair<QRect, QString>> &scree
 
 KeptPicture PlasmaWallpaper::keep() const
 {
-    return {current(), {{imageDetail, imageValue()}}};
+    const QString value = imageValue();
+    return {pictureShownFor(value), {{imageDetail, value}}};
 }
 
 void PlasmaWallpaper::restore(const KeptPicture &kept)
@@ -86,6 +84,13 @@ QString PlasmaWallpaper::imageValue() const
     return evaluate(QStringLiteral("var d = desktops()[0]; %1 print(d.readConfig('Image'));")
                         .arg(QLatin1String(imageGroup)))
         .trimmed();
+}
+
+QString PlasmaWallpaper::pictureShownFor(const QString &imageValue)
+{
+    const QString shown = imageValue.isEmpty() ? PlasmaWallpaperPackage::defaultPackage()
+                                               : GnomeBackground::pathFromUri(imageValue);
+    return PlasmaWallpaperPackage::picture(shown, QGuiApplication::primaryScreen()->geometry().size());
 }
 
 QString PlasmaWallpaper::evaluate(const QString &script)

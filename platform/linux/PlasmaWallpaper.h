@@ -30,6 +30,8 @@ private:
     // The image wallpaper's own value: a picture's or a package's URI, empty
     // where the desktop shows its default.
     QString imageValue() const;
+    // The picture file that Plasma shows for that value.
+    static QString pictureShownFor(const QString &imageValue);
     static QString evaluate(const QString &script);
 };
 
