@@ -4,6 +4,7 @@
 #include "DesktopTool.h"
 #include "FileContentSave.h"
 #include "GnomeBackground.h"
+#include "OwnFile.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -120,7 +121,7 @@ void tellOnce(GnomeShellExtension::Notice notice)
     }
     const QByteArray told = QByteArray::number(notice);
     QFile toldFile(toldPath);
-    if (toldFile.open(QIODevice::ReadOnly) && toldFile.readAll() == told)
+    if (OwnFile::openForReading(toldFile) && toldFile.readAll() == told)
         return;
     QDir().mkpath(dataDirectory);
     if (FileContentSave::replace(toldPath, told))
